@@ -1,0 +1,60 @@
+#pragma once
+
+#include "dialogue/byte_source.h"
+
+#include <cstddef>
+#include <ostream>
+#include <vector>
+
+// The buffered stream of typed entries, tied to the output that shows the
+// prompts. Its state goes from good to ended (input exhausted) or failed (a
+// bad entry), and once it has left good it never returns.
+class EntryStream {
+public:
+    // Reads from `source` in blocks of up to `blockSize` bytes; `tiedOutput`
+    // is flushed before every entry read that goes ahead.
+    explicit EntryStream(ByteSource& source, std::ostream& tiedOutput,
+                         std::size_t blockSize = 64 * 1024);
+
+    // True once the stream has ended or failed: every later read takes nothing.
+    bool entriesFailed() const { return state_ != State::good; }
+    // True once a bad entry has failed the stream.
+    bool failed() const { return state_ == State::failed; }
+    // True once the input ran out (and no bad entry came first).
+    bool ended() const { return state_ == State::ended; }
+
+    // Begins an entry read: when the stream is still good, flushes the tied
+    // output and skips blanks. Returns true when an entry character waits;
+    // false when the stream had already left good or the input ran out while
+    // blanks were skipped (the stream has then ended).
+    bool beginEntry();
+
+    // The byte `offset` places past the read position, without taking it,
+    // or -1 when the input ends before it. Needs offset < blockSize.
+    int peek(std::size_t offset);
+
+    // Takes `count` bytes that peek() has shown; when peek() has already met
+    // the end of input right after them, the stream ends.
+    void take(std::size_t count);
+
+    // Fails the stream: a bad entry.
+    void fail();
+
+private:
+    enum class State { good, ended, failed };
+
+    // Reads one more block behind what is buffered; false at end of input.
+    bool fillMore();
+
+    ByteSource& source_;
+    std::ostream& tiedOutput_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0; // read position in buffer_
+    std::size_t end_ = 0;   // end of the bytes read so far
+    bool sourceExhausted_ = false;
+    State state_ = State::good;
+};
+
+// True for the six characters that separate entries: space, tab, line feed,
+// carriage return, vertical tab and form feed.
+bool isEntryBlank(int byte);

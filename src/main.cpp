@@ -1,0 +1,6 @@
+#include "dialogue/dialogue_flow.h"
+
+int main()
+{
+    return runDialogue();
+}

@@ -1,0 +1,260 @@
+#include "program_process.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const calculatorPath = VEXLAR_CALC_PATH;
+
+// In the child: no core files from a test's SIGQUIT, then the calculator.
+[[noreturn]] void execCalculator()
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    execl(calculatorPath, calculatorPath, static_cast<char*>(nullptr));
+    std::perror("exec vexlar-calc");
+    _exit(127);
+}
+
+ProcessEnd describe(int status)
+{
+    ProcessEnd end;
+    end.finished = true;
+    end.exited = WIFEXITED(status);
+    if (end.exited)
+        end.exitStatus = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        end.signal = WTERMSIG(status);
+    return end;
+}
+
+// Reaps `child`, killing it if it has not ended by `deadline`.
+ProcessEnd reap(pid_t child, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return describe(status);
+        if (done < 0)
+            return ProcessEnd{};
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return ProcessEnd{};
+        }
+        usleep(5000);
+    }
+}
+
+// A file holding `contents`, unlinked at once so nothing is left behind.
+int fileWith(const std::string& contents)
+{
+    char path[] = "/tmp/vexlar-entries-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return -1;
+    unlink(path);
+    if (write(fd, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size()) ||
+        lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+UnattendedRun runWithoutTerminal(const std::string& input)
+{
+    UnattendedRun run;
+    const int entries = fileWith(input);
+    int pipeEnds[2];
+    if (entries < 0 || pipe(pipeEnds) != 0)
+        return run;
+
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid(); // a new session has no controlling terminal
+        dup2(entries, STDIN_FILENO);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(entries);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execCalculator();
+    }
+    close(entries);
+    close(pipeEnds[1]);
+
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    char block[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd watch{pipeEnds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        const ssize_t got = read(pipeEnds[0], block, sizeof block);
+        if (got <= 0)
+            break;
+        run.output.append(block, static_cast<std::size_t>(got));
+    }
+    close(pipeEnds[0]);
+    run.end = reap(child, deadline);
+    return run;
+}
+
+TerminalSession::TerminalSession()
+{
+    if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0)
+        return;
+    tcgetattr(terminal_, &modeAtStart_);
+    child_ = fork();
+    if (child_ == 0) {
+        close(master_);
+        // login_tty makes the terminal the controlling one of a new session
+        // and the standard streams; dup it first so the test's end stays.
+        login_tty(dup(terminal_));
+        close(terminal_);
+        execCalculator();
+    }
+}
+
+TerminalSession::~TerminalSession()
+{
+    if (child_ > 0 && !reaped_) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0)
+        close(master_);
+    if (terminal_ >= 0)
+        close(terminal_);
+}
+
+void TerminalSession::type(const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(master_, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0 && errno != EINTR)
+            return;
+        if (wrote > 0)
+            done += static_cast<std::size_t>(wrote);
+    }
+}
+
+void TerminalSession::collectOutput(int waitMilliseconds)
+{
+    pollfd watch{master_, POLLIN, 0};
+    if (poll(&watch, 1, waitMilliseconds) <= 0 || (watch.revents & POLLIN) == 0)
+        return;
+    char block[4096];
+    const ssize_t got = read(master_, block, sizeof block);
+    if (got > 0)
+        screen_.append(block, static_cast<std::size_t>(got));
+}
+
+bool TerminalSession::waitForScreenEnding(const std::string& text, std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        const std::string shown = screen();
+        if (shown.size() >= text.size() && shown.compare(shown.size() - text.size(), text.size(), text) == 0)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        collectOutput(20);
+    }
+}
+
+bool TerminalSession::waitForRawMode(std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while ((mode().c_lflag & ECHO) != 0) {
+        if (Clock::now() >= deadline || !running())
+            return false;
+        usleep(2000);
+    }
+    return true;
+}
+
+ProcessEnd TerminalSession::waitForEnd(std::chrono::milliseconds limit)
+{
+    if (!reaped_) {
+        end_ = reap(child_, Clock::now() + limit);
+        reaped_ = true;
+    }
+    collectOutput(0);
+    return end_;
+}
+
+bool TerminalSession::running()
+{
+    if (reaped_)
+        return false;
+    int status = 0;
+    if (waitpid(child_, &status, WNOHANG) == 0)
+        return true;
+    end_ = describe(status);
+    reaped_ = true;
+    return false;
+}
+
+void TerminalSession::sendSignal(int signalNumber)
+{
+    kill(child_, signalNumber);
+}
+
+std::string TerminalSession::screen() const
+{
+    std::string folded;
+    for (std::size_t i = 0; i < screen_.size(); ++i) {
+        if (screen_[i] == '\r' && i + 1 < screen_.size() && screen_[i + 1] == '\n')
+            continue;
+        folded += screen_[i];
+    }
+    return folded;
+}
+
+termios TerminalSession::mode() const
+{
+    termios now{};
+    tcgetattr(terminal_, &now);
+    return now;
+}
+
+int TerminalSession::unreadInput() const
+{
+    // In line mode only whole lines count as readable, so look with line
+    // assembly off for a moment.
+    const termios now = mode();
+    termios byBytes = now;
+    byBytes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    tcsetattr(terminal_, TCSANOW, &byBytes);
+    int pending = -1;
+    ioctl(terminal_, FIONREAD, &pending);
+    tcsetattr(terminal_, TCSANOW, &now);
+    return pending;
+}
+
+bool sameMode(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// Starting the built calculator as a process: with no terminal at all, or
+// inside a pseudo-terminal that the test owns and types into.
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <termios.h>
+
+// How a finished process ended.
+struct ProcessEnd {
+    bool finished = false;  // false when it had to be killed after a time-out
+    bool exited = false;    // ended by returning or exit()
+    int exitStatus = -1;    // with exited
+    int signal = 0;         // the signal that ended it otherwise
+};
+
+// The standard output of one run and how it ended.
+struct UnattendedRun {
+    std::string output;
+    ProcessEnd end;
+};
+
+// Runs the calculator in a session of its own (no controlling terminal), with
+// `input` as the contents of the file on its standard input, and collects its
+// standard output. Kills it if it has not ended within ten seconds.
+UnattendedRun runWithoutTerminal(const std::string& input);
+
+// The calculator running in a new session whose controlling terminal is a
+// pseudo-terminal. The test keeps the terminal's own end open as well, to
+// read its mode and what is left unread on it.
+class TerminalSession {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Starts the calculator; standard input, output and error are the terminal.
+    TerminalSession();
+    // Kills the calculator if it still runs and closes both ends.
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Types `bytes` as keys.
+    void type(const std::string& bytes);
+    // Reads the screen until it ends with `text`; false after `limit`.
+    bool waitForScreenEnding(const std::string& text,
+                             std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Waits until the terminal no longer echoes, the sign that the key wait
+    // has switched it to raw mode; false after `limit`.
+    bool waitForRawMode(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Waits for the calculator to end; kills it after `limit`.
+    ProcessEnd waitForEnd(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // True while the calculator is still running.
+    bool running();
+    // Sends `signalNumber` to the calculator.
+    void sendSignal(int signalNumber);
+
+    // Everything the terminal showed so far, with its CR LF line ends as LF.
+    std::string screen() const;
+    // The terminal's mode now.
+    termios mode() const;
+    // The terminal's mode before the calculator started.
+    const termios& modeAtStart() const { return modeAtStart_; }
+    // Bytes typed that nobody has read yet, partial lines included.
+    int unreadInput() const;
+
+private:
+    // Moves what the calculator wrote since the last call into the screen.
+    void collectOutput(int waitMilliseconds);
+
+    int master_ = -1;
+    int terminal_ = -1;
+    pid_t child_ = -1;
+    bool reaped_ = false;
+    ProcessEnd end_;
+    termios modeAtStart_{};
+    std::string screen_;
+};
+
+// True when two terminal modes agree in every flag and control character.
+bool sameMode(const termios& a, const termios& b);
