@@ -17,17 +17,17 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-const char* const calculatorPath = VEXLAR_CALC_PATH;
-
-// In the child: no core files from a test's SIGQUIT, then the calculator.
-[[noreturn]] void execCalculator()
+// In the child: no core files from a test's SIGQUIT, then the program.
+[[noreturn]] void execCommand(const Command& command)
 {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    execl(calculatorPath, calculatorPath, static_cast<char*>(nullptr));
-    std::perror("exec vexlar-calc");
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    std::perror(argv[0]);
     _exit(127);
 }
 
@@ -80,7 +80,13 @@ int fileWith(const std::string& contents)
 
 } // namespace
 
-UnattendedRun runWithoutTerminal(const std::string& input)
+Command calculatorCommand()
+{
+    return {VEXLAR_CALC_PATH};
+}
+
+UnattendedRun runWithoutTerminal(const std::string& input, const Command& command,
+                                 std::chrono::milliseconds limit)
 {
     UnattendedRun run;
     const int entries = fileWith(input);
@@ -96,12 +102,12 @@ UnattendedRun runWithoutTerminal(const std::string& input)
         close(entries);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
-        execCalculator();
+        execCommand(command);
     }
     close(entries);
     close(pipeEnds[1]);
 
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     char block[4096];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -119,7 +125,7 @@ UnattendedRun runWithoutTerminal(const std::string& input)
     return run;
 }
 
-TerminalSession::TerminalSession()
+TerminalSession::TerminalSession(const Command& command)
 {
     if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0)
         return;
@@ -131,7 +137,7 @@ TerminalSession::TerminalSession()
         // and the standard streams; dup it first so the test's end stays.
         login_tty(dup(terminal_));
         close(terminal_);
-        execCalculator();
+        execCommand(command);
     }
 }
 

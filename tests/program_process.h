@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -22,20 +23,27 @@ struct UnattendedRun {
     ProcessEnd end;
 };
 
-// Runs the calculator in a session of its own (no controlling terminal), with
-// `input` as the contents of the file on its standard input, and collects its
-// standard output. Kills it if it has not ended within ten seconds.
-UnattendedRun runWithoutTerminal(const std::string& input);
+// A program and its arguments, as exec takes them.
+using Command = std::vector<std::string>;
 
-// The calculator running in a new session whose controlling terminal is a
-// pseudo-terminal. The test keeps the terminal's own end open as well, to
+// The calculator that this build made, run directly.
+Command calculatorCommand();
+
+// Runs `command` in a session of its own (no controlling terminal), with
+// `input` as the contents of the file on its standard input, and collects its
+// standard output. Kills it if it has not ended within `limit`.
+UnattendedRun runWithoutTerminal(const std::string& input, const Command& command = calculatorCommand(),
+                                 std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// A program (the calculator unless told otherwise) running in a new session
+// whose controlling terminal is a pseudo-terminal. The test keeps the terminal's own end open as well, to
 // read its mode and what is left unread on it.
 class TerminalSession {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Starts the calculator; standard input, output and error are the terminal.
-    TerminalSession();
+    // Starts `command`; standard input, output and error are the terminal.
+    explicit TerminalSession(const Command& command = calculatorCommand());
     // Kills the calculator if it still runs and closes both ends.
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
