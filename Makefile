@@ -1,24 +1,45 @@
-# Thin front end over CMake. `make run` starts the calculator, `make test`
-# builds and runs every test.
+# Thin front end over CMake. `make run` starts the calculator, `make windows`
+# cross-builds the Windows program, `make test` builds both and runs every
+# test, the Windows ones under Wine.
 
 BUILD_DIR := build
+WINDOWS_DIR := $(BUILD_DIR)/windows
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 
-.PHONY: all build run test clean
+.PHONY: all build run windows windows-all test clean
 
 all: build
 
-$(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_WARNINGS_AS_ERRORS=ON
+# Each build folder is configured anew when this file changes, so that the
+# settings below always hold; the stamp records when that was.
+$(BUILD_DIR)/configured.stamp: Makefile
+	cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_WARNINGS_AS_ERRORS=ON \
+	    -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)"
+	touch $@
 
-build: $(BUILD_DIR)/CMakeCache.txt
+$(WINDOWS_DIR)/configured.stamp: Makefile
+	cmake -S . -B $(WINDOWS_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_WARNINGS_AS_ERRORS=ON \
+	    -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake"
+	touch $@
+
+build: $(BUILD_DIR)/configured.stamp
 	cmake --build $(BUILD_DIR)
 
 run: build
 	@./$(BUILD_DIR)/vexlar-calc
 
-test: build
+# The Windows program alone: build/windows/vexlar-calc.exe.
+windows: $(WINDOWS_DIR)/configured.stamp
+	cmake --build $(WINDOWS_DIR) --target vexlar-calc
+
+# The Windows program and the Windows test programs.
+windows-all: $(WINDOWS_DIR)/configured.stamp
+	cmake --build $(WINDOWS_DIR)
+
+# The Linux tests include those that run the Windows program under Wine.
+test: build windows-all
 	cd $(BUILD_DIR) && ctest --output-on-failure
+	cd $(WINDOWS_DIR) && ctest --output-on-failure
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -178,10 +178,20 @@ void TerminalSession::collectOutput(int waitMilliseconds)
 
 bool TerminalSession::waitForScreenEnding(const std::string& text, std::chrono::milliseconds limit)
 {
+    return waitForScreen(
+        [&text](const std::string& shown) {
+            return shown.size() >= text.size() &&
+                   shown.compare(shown.size() - text.size(), text.size(), text) == 0;
+        },
+        limit);
+}
+
+bool TerminalSession::waitForScreen(const std::function<bool(const std::string&)>& shows,
+                                    std::chrono::milliseconds limit)
+{
     const auto deadline = Clock::now() + limit;
     for (;;) {
-        const std::string shown = screen();
-        if (shown.size() >= text.size() && shown.compare(shown.size() - text.size(), text.size(), text) == 0)
+        if (shows(screen()))
             return true;
         if (Clock::now() >= deadline)
             return false;
@@ -229,11 +239,16 @@ void TerminalSession::sendSignal(int signalNumber)
 
 std::string TerminalSession::screen() const
 {
+    return foldLineEnds(screen_);
+}
+
+std::string foldLineEnds(const std::string& text)
+{
     std::string folded;
-    for (std::size_t i = 0; i < screen_.size(); ++i) {
-        if (screen_[i] == '\r' && i + 1 < screen_.size() && screen_[i + 1] == '\n')
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             continue;
-        folded += screen_[i];
+        folded += text[i];
     }
     return folded;
 }

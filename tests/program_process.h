@@ -4,6 +4,7 @@
 // inside a pseudo-terminal that the test owns and types into.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 #include <sys/types.h>
@@ -54,6 +55,10 @@ public:
     // Reads the screen until it ends with `text`; false after `limit`.
     bool waitForScreenEnding(const std::string& text,
                              std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Reads the screen until `shows` holds for it (CR LF folded as in
+    // screen()); false after `limit`.
+    bool waitForScreen(const std::function<bool(const std::string&)>& shows,
+                       std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits until the terminal no longer echoes, the sign that the key wait
     // has switched it to raw mode; false after `limit`.
     bool waitForRawMode(std::chrono::milliseconds limit = std::chrono::seconds(10));
@@ -85,6 +90,9 @@ private:
     termios modeAtStart_{};
     std::string screen_;
 };
+
+// `text` with each CR LF turned into LF; a lone CR or LF stays.
+std::string foldLineEnds(const std::string& text);
 
 // True when two terminal modes agree in every flag and control character.
 bool sameMode(const termios& a, const termios& b);

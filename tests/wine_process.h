@@ -1,0 +1,24 @@
+#pragma once
+
+// Running the cross-built Windows programs under Wine, with the commands
+// that program_process.h starts.
+
+#include "program_process.h"
+
+#include <string>
+
+// Runs the Windows program `exe` under Wine, in the tests' own Wine prefix
+// and with Wine's debugging output off.
+Command wineCommand(const std::string& exe);
+
+// The cross-built calculator, vexlar-calc.exe.
+std::string windowsCalculator();
+
+// The cross-built key-wait probe (key_wait_probe.h): the closing wait alone.
+std::string windowsKeyWaitProbe();
+
+// The characters on a screen that Wine's console has drawn, less its escape
+// sequences and every blank and control character. Wine draws blanks as
+// cursor moves and wraps long lines where it likes, so only these characters
+// and their order can be compared.
+std::string visibleCharacters(const std::string& screen);
