@@ -35,13 +35,17 @@ using namespace std::chrono_literals;
 // Generous, as Wine starts slowly on a busy machine.
 constexpr auto screenLimit = 60s;
 
-// The typed dialogue of the worked example, all nine entries on one line,
-// as Wine's console shows it up to the closing prompt.
+// The worked example's nine entries, typed on one line at the first prompt.
+const std::string exampleLine = "3 1 2 2 .5 300 100 2 1";
+
+// That typed dialogue as Wine's console shows it, up to the closing prompt:
+// the line echoed after the first prompt, then the other eight prompts.
 std::string typedExampleScreen()
 {
-    return dialogue_texts::heading + dialogue_texts::prompts[0] + "3 1 2 2 .5 300 100 2 1\n" +
-           (dialogue_texts::allPrompts().substr(std::string(dialogue_texts::prompts[0]).size())) +
-           dialogue_texts::figures("15", "14.999");
+    std::string screen = dialogue_texts::heading + dialogue_texts::prompts[0] + exampleLine + "\n";
+    for (std::size_t i = 1; i < 9; ++i)
+        screen += dialogue_texts::prompts[i];
+    return screen + dialogue_texts::figures("15", "14.999");
 }
 
 // True once the visible characters of `shown` end with those of `text`.
@@ -63,7 +67,7 @@ void answerAndReachTheWait(TerminalSession& session, const std::string& typeAhea
     // Wine's console puts the terminal in raw mode itself, a moment after the
     // program starts; typed before that, Enter would arrive as Ctrl+J.
     ASSERT_TRUE(session.waitForRawMode(screenLimit));
-    session.type("3 1 2 2 .5 300 100 2 1\r" + typeAhead);
+    session.type(exampleLine + "\r" + typeAhead);
     ASSERT_TRUE(session.waitForScreen(
         [](const std::string& shown) { return showsAtEnd(shown, dialogue_texts::closingPrompt); }, screenLimit))
         << session.screen();
