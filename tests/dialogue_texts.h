@@ -6,10 +6,9 @@
 
 namespace dialogue_texts {
 
-inline const std::string heading =
-    "Vexlar Calculator 0.01b - by Tarnwick\n"
-    "____________________\n"
-    "\n";
+inline const std::string heading = "Vexlar Calculator 0.01b - by Tarnwick\n"
+                                   "____________________\n"
+                                   "\n";
 
 inline const char* const prompts[9] = {
     "Total Foriegners: ",
@@ -40,8 +39,7 @@ inline std::string allPrompts()
 // The two figure lines and the closing prompt.
 inline std::string figures(const std::string& requiredGarrison, const std::string& percent)
 {
-    return "The Required Garrison is: " + requiredGarrison + "\nPercent: " + percent + "%\n" +
-           closingPrompt;
+    return "The Required Garrison is: " + requiredGarrison + "\nPercent: " + percent + "%\n" + closingPrompt;
 }
 
 // The whole output of a run whose entries come from a file, so nothing is echoed.

@@ -57,7 +57,10 @@ struct WholeCase {
     const char* unread;
 };
 
-void PrintTo(const WholeCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+void PrintTo(const WholeCase& c, std::ostream* os)
+{
+    *os << '"' << c.input << '"';
+}
 
 class ReadWholeNumber : public ::testing::TestWithParam<std::tuple<WholeCase, std::size_t>> {};
 
@@ -88,32 +91,34 @@ INSTANTIATE_TEST_SUITE_P(
                           WholeCase{"3", 3, After::ended, ""}, WholeCase{"-0", 0, After::ended, ""}),
         chunkSizes));
 
-INSTANTIATE_TEST_SUITE_P(
-    OctalAndHexadecimal, ReadWholeNumber,
-    ::testing::Combine(
-        ::testing::Values(WholeCase{"010 ", 8, After::good, " "}, WholeCase{"007 ", 7, After::good, " "},
-                          WholeCase{"0 ", 0, After::good, " "}, WholeCase{"08", 0, After::good, "8"},
-                          WholeCase{"-017 ", -15, After::good, " "}, WholeCase{"0x1A ", 26, After::good, " "},
-                          WholeCase{"0X1a", 26, After::ended, ""}, WholeCase{"0x1f", 31, After::ended, ""},
-                          WholeCase{"0x1fg", 31, After::good, "g"}, WholeCase{"-0x10 ", -16, After::good, " "}),
-        chunkSizes));
+INSTANTIATE_TEST_SUITE_P(OctalAndHexadecimal, ReadWholeNumber,
+                         ::testing::Combine(::testing::Values(WholeCase{"010 ", 8, After::good, " "},
+                                                              WholeCase{"007 ", 7, After::good, " "},
+                                                              WholeCase{"0 ", 0, After::good, " "},
+                                                              WholeCase{"08", 0, After::good, "8"},
+                                                              WholeCase{"-017 ", -15, After::good, " "},
+                                                              WholeCase{"0x1A ", 26, After::good, " "},
+                                                              WholeCase{"0X1a", 26, After::ended, ""},
+                                                              WholeCase{"0x1f", 31, After::ended, ""},
+                                                              WholeCase{"0x1fg", 31, After::good, "g"},
+                                                              WholeCase{"-0x10 ", -16, After::good, " "}),
+                                            chunkSizes));
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, ReadWholeNumber,
-    ::testing::Combine(
-        ::testing::Values(WholeCase{"2147483647 ", int32Max, After::good, " "},
-                          WholeCase{"2147483648 ", int32Max, After::good, " "},
-                          WholeCase{"-2147483648 ", int32Min, After::good, " "},
-                          WholeCase{"-2147483649 ", int32Min, After::good, " "},
-                          WholeCase{"0xFFFFFFFF ", int32Max, After::good, " "},
-                          // Fifteen characters at most; the rest waits.
-                          WholeCase{"1234567890123456789", int32Max, After::good, "6789"},
-                          WholeCase{"-1234567890123456789", int32Min, After::good, "56789"},
-                          WholeCase{"0xfffffffffffffffff", int32Max, After::good, "ffff"},
-                          WholeCase{"0000000000000000001", 0, After::good, "0001"},
-                          WholeCase{"99999999999999999999999999999999", int32Max, After::good,
-                                    "99999999999999999"}),
-        chunkSizes));
+    ::testing::Combine(::testing::Values(WholeCase{"2147483647 ", int32Max, After::good, " "},
+                                         WholeCase{"2147483648 ", int32Max, After::good, " "},
+                                         WholeCase{"-2147483648 ", int32Min, After::good, " "},
+                                         WholeCase{"-2147483649 ", int32Min, After::good, " "},
+                                         WholeCase{"0xFFFFFFFF ", int32Max, After::good, " "},
+                                         // Fifteen characters at most; the rest waits.
+                                         WholeCase{"1234567890123456789", int32Max, After::good, "6789"},
+                                         WholeCase{"-1234567890123456789", int32Min, After::good, "56789"},
+                                         WholeCase{"0xfffffffffffffffff", int32Max, After::good, "ffff"},
+                                         WholeCase{"0000000000000000001", 0, After::good, "0001"},
+                                         WholeCase{"99999999999999999999999999999999", int32Max, After::good,
+                                                   "99999999999999999"}),
+                       chunkSizes));
 
 INSTANTIATE_TEST_SUITE_P(
     Bad, ReadWholeNumber,
@@ -134,7 +139,10 @@ struct RealCase {
     const char* unread;
 };
 
-void PrintTo(const RealCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+void PrintTo(const RealCase& c, std::ostream* os)
+{
+    *os << '"' << c.input << '"';
+}
 
 class ReadRealNumber : public ::testing::TestWithParam<std::tuple<RealCase, std::size_t>> {};
 
@@ -158,46 +166,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(RealCase{".5\n", 0.5f, After::good, "\n"}, RealCase{".25", 0.25f, After::ended, ""},
                           RealCase{"2.5 ", 2.5f, After::good, " "}, RealCase{"+2 ", 2.0f, After::good, " "},
-                          RealCase{"5. ", 5.0f, After::good, " "}, RealCase{"-1.5e3 ", -1500.0f, After::good, " "},
+                          RealCase{"5. ", 5.0f, After::good, " "},
+                          RealCase{"-1.5e3 ", -1500.0f, After::good, " "},
                           RealCase{"2E-2 ", 0.02f, After::good, " "}, RealCase{"0 ", 0.0f, After::good, " "},
                           RealCase{"-0 ", -0.0f, After::good, " "},
                           // The first character that cannot continue stays.
                           RealCase{"5x", 5.0f, After::good, "x"}, RealCase{"1.2.3", 1.2f, After::good, ".3"},
-                          RealCase{"1e5e", 1e5f, After::good, "e"}, RealCase{"1e+-2", 1.0f, After::good, "-2"},
+                          RealCase{"1e5e", 1e5f, After::good, "e"},
+                          RealCase{"1e+-2", 1.0f, After::good, "-2"},
                           // An exponent marker without digits adds nothing.
                           RealCase{"1e ", 1.0f, After::good, " "}, RealCase{"1e+", 1.0f, After::ended, ""}),
         chunkSizes));
 
 INSTANTIATE_TEST_SUITE_P(
     RoundingAndClamping, ReadRealNumber,
-    ::testing::Combine(
-        ::testing::Values(
-            // Rounded once from the decimal: by way of a double it would be 1.
-            RealCase{"1.00000005960464478 ", 1.00000012f, After::good, " "},
-            RealCase{"1e39 ", floatMax, After::good, " "}, RealCase{"-1e39 ", -floatMax, After::good, " "},
-            RealCase{"3.4028236e38 ", floatMax, After::good, " "},
-            RealCase{"1e-39 ", floatMinNormal, After::good, " "},
-            RealCase{"-1e-39 ", -floatMinNormal, After::good, " "},
-            RealCase{"1e-60 ", floatMinNormal, After::good, " "},
-            RealCase{"1e999999999999999 ", floatMax, After::good, " "},
-            RealCase{"0e999999999999999 ", 0.0f, After::good, " "},
-            RealCase{"0.0000000000000000000 ", 0.0f, After::failed, "0 "}),
-        chunkSizes));
+    ::testing::Combine(::testing::Values(
+                           // Rounded once from the decimal: by way of a double it would be 1.
+                           RealCase{"1.00000005960464478 ", 1.00000012f, After::good, " "},
+                           RealCase{"1e39 ", floatMax, After::good, " "},
+                           RealCase{"-1e39 ", -floatMax, After::good, " "},
+                           RealCase{"3.4028236e38 ", floatMax, After::good, " "},
+                           RealCase{"1e-39 ", floatMinNormal, After::good, " "},
+                           RealCase{"-1e-39 ", -floatMinNormal, After::good, " "},
+                           RealCase{"1e-60 ", floatMinNormal, After::good, " "},
+                           RealCase{"1e999999999999999 ", floatMax, After::good, " "},
+                           RealCase{"0e999999999999999 ", 0.0f, After::good, " "},
+                           RealCase{"0.0000000000000000000 ", 0.0f, After::failed, "0 "}),
+                       chunkSizes));
 
 INSTANTIATE_TEST_SUITE_P(
     Bad, ReadRealNumber,
-    ::testing::Combine(
-        ::testing::Values(
-            // Nothing taken: the field keeps its value.
-            RealCase{"a", 7.0f, After::failed, "a"}, RealCase{"", 7.0f, After::ended, ""},
-            RealCase{"\n\n", 7.0f, After::ended, ""},
-            // Taken without a digit before the exponent: 0, and the stream fails.
-            RealCase{". ", 0.0f, After::failed, " "}, RealCase{"-x", 0.0f, After::failed, "x"},
-            RealCase{"e5 ", 0.0f, After::failed, " "}, RealCase{".e5 ", 0.0f, After::failed, " "},
-            // Twenty characters fill the limit: the value counts, the stream fails.
-            RealCase{"12345678901234567890123", 12345678901234567890.0f, After::failed, "123"},
-            RealCase{"1.000000000000000000 ", 1.0f, After::failed, " "}),
-        chunkSizes));
+    ::testing::Combine(::testing::Values(
+                           // Nothing taken: the field keeps its value.
+                           RealCase{"a", 7.0f, After::failed, "a"}, RealCase{"", 7.0f, After::ended, ""},
+                           RealCase{"\n\n", 7.0f, After::ended, ""},
+                           // Taken without a digit before the exponent: 0, and the stream fails.
+                           RealCase{". ", 0.0f, After::failed, " "}, RealCase{"-x", 0.0f, After::failed, "x"},
+                           RealCase{"e5 ", 0.0f, After::failed, " "},
+                           RealCase{".e5 ", 0.0f, After::failed, " "},
+                           // Twenty characters fill the limit: the value counts, the stream fails.
+                           RealCase{"12345678901234567890123", 12345678901234567890.0f, After::failed, "123"},
+                           RealCase{"1.000000000000000000 ", 1.0f, After::failed, " "}),
+                       chunkSizes));
 
 TEST(EntryStreamTie, FlushesOutputBeforeEachReadThatGoesAhead)
 {

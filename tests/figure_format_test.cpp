@@ -12,7 +12,10 @@ struct FormatCase {
     const char* text;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
 
 class FormatFigure : public ::testing::TestWithParam<FormatCase> {};
 
@@ -21,13 +24,13 @@ TEST_P(FormatFigure, WritesSixSignificantDigits)
     EXPECT_EQ(GetParam().text, formatFigure(GetParam().value));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Plain, FormatFigure,
-    ::testing::Values(FormatCase{15.0f, "15"}, FormatCase{14.999f, "14.999"}, FormatCase{0.001f, "0.001"},
-                      FormatCase{-0.001f, "-0.001"}, FormatCase{0.5f, "0.5"}, FormatCase{0.0001f, "0.0001"},
-                      FormatCase{123456.0f, "123456"}, FormatCase{999999.4f, "999999"},
-                      // Rounded to six digits, then trailing zeros go.
-                      FormatCase{2.0000004f, "2"}, FormatCase{1234.5678f, "1234.57"}));
+INSTANTIATE_TEST_SUITE_P(Plain, FormatFigure,
+                         ::testing::Values(FormatCase{15.0f, "15"}, FormatCase{14.999f, "14.999"},
+                                           FormatCase{0.001f, "0.001"}, FormatCase{-0.001f, "-0.001"},
+                                           FormatCase{0.5f, "0.5"}, FormatCase{0.0001f, "0.0001"},
+                                           FormatCase{123456.0f, "123456"}, FormatCase{999999.4f, "999999"},
+                                           // Rounded to six digits, then trailing zeros go.
+                                           FormatCase{2.0000004f, "2"}, FormatCase{1234.5678f, "1234.57"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Scientific, FormatFigure,
@@ -39,12 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{std::numeric_limits<float>::min(), "1.17549e-38"},
                       FormatCase{std::numeric_limits<float>::denorm_min(), "1.4013e-45"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Special, FormatFigure,
-    ::testing::Values(FormatCase{0.0f, "0"}, FormatCase{-0.0f, "0"},
-                      FormatCase{std::numeric_limits<float>::infinity(), "inf"},
-                      FormatCase{-std::numeric_limits<float>::infinity(), "-inf"},
-                      FormatCase{std::numeric_limits<float>::quiet_NaN(), "nan"},
-                      FormatCase{-std::numeric_limits<float>::quiet_NaN(), "nan"}));
+INSTANTIATE_TEST_SUITE_P(Special, FormatFigure,
+                         ::testing::Values(FormatCase{0.0f, "0"}, FormatCase{-0.0f, "0"},
+                                           FormatCase{std::numeric_limits<float>::infinity(), "inf"},
+                                           FormatCase{-std::numeric_limits<float>::infinity(), "-inf"},
+                                           FormatCase{std::numeric_limits<float>::quiet_NaN(), "nan"},
+                                           FormatCase{-std::numeric_limits<float>::quiet_NaN(), "nan"}));
 
 } // namespace

@@ -50,7 +50,10 @@ struct EstimateCase {
     float percent;
 };
 
-void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EstimateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Same value, where NaN equals NaN and the sign of an infinity counts.
 void expectSameFigure(float expected, float actual)
@@ -103,17 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         EstimateCase{"ClosestDistance", withGarrisonAndDistance(exampleCity(), 5, 0.25f), 15.0f,
                      static_cast<float>(15.0 - 0.01)},
         EstimateCase{"NoForeigners", withNoForeigners(exampleCity()), 0.0f, -0.001f},
-        EstimateCase{"DistanceZeroPositiveGarrison", withGarrisonAndDistance(exampleCity(), 2, 0.0f),
-                     15.0f, -infinity},
-        EstimateCase{"DistanceZeroNegativeGarrison", withGarrisonAndDistance(exampleCity(), -2, 0.0f),
-                     15.0f, infinity},
+        EstimateCase{"DistanceZeroPositiveGarrison", withGarrisonAndDistance(exampleCity(), 2, 0.0f), 15.0f,
+                     -infinity},
+        EstimateCase{"DistanceZeroNegativeGarrison", withGarrisonAndDistance(exampleCity(), -2, 0.0f), 15.0f,
+                     infinity},
         // -7 / 2 truncates toward zero to -3.
         EstimateCase{"NegativeQuotientTruncatesTowardZero", plainCity(1, -7, 2, 0), -3.0f, -3.0f},
         EstimateCase{"NegativeFactorsCarryThrough", plainCity(-4, 3, 1, 0), -12.0f, -12.0f},
         // 2^24 + 3 rounds up to 2^24 + 4 as a float, but the percent starts
         // from the exact 2^24 + 3 and lands on 2^24 + 2.
-        EstimateCase{"PercentUsesUnroundedProduct", plainCity(16777219, 1, 1, 1), 16777220.0f,
-                     16777218.0f},
+        EstimateCase{"PercentUsesUnroundedProduct", plainCity(16777219, 1, 1, 1), 16777220.0f, 16777218.0f},
         // The largest count plus one tile does not wrap around to negative.
         EstimateCase{"SumBeyondThirtyTwoBits",
                      [] {
@@ -130,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }(),
                      -2147483649.0f, -2147483649.0f},
         // The one quotient that leaves the 32-bit range.
-        EstimateCase{"MostNegativeOverMinusOne", plainCity(1, int32Min, -1, 0), 2147483648.0f,
-                     2147483648.0f},
+        EstimateCase{"MostNegativeOverMinusOne", plainCity(1, int32Min, -1, 0), 2147483648.0f, 2147483648.0f},
         // Whole-number division by zero: the quotient is the real limit.
         EstimateCase{"OwnCultureZeroPositiveForeign", plainCity(1, 5, 0, 2), infinity, infinity},
         EstimateCase{"OwnCultureZeroNegativeForeign", plainCity(1, -5, 0, 2), -infinity, -infinity},

@@ -11,7 +11,10 @@ struct KeyCase {
     std::string bytes; // everything one key press sends
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CompletesKey : public ::testing::TestWithParam<KeyCase> {};
 
@@ -31,13 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Letter", "q"}, KeyCase{"Enter", "\r"}, KeyCase{"Space", " "}, KeyCase{"Tab", "\t"},
         KeyCase{"Backspace", "\x7f"}, KeyCase{"CtrlC", "\x03"}, KeyCase{"CtrlBackslash", "\x1c"},
         KeyCase{"TwoByteCharacter", "\xc3\xa9"}, KeyCase{"ThreeByteCharacter", "\xe2\x82\xac"},
-        KeyCase{"FourByteCharacter", "\xf0\x9f\x98\x80"}, KeyCase{"F1", "\x1bOP"},
-        KeyCase{"F4", "\x1bOS"}, KeyCase{"F5", "\x1b[15~"}, KeyCase{"F12", "\x1b[24~"},
-        KeyCase{"LinuxConsoleF1", "\x1b[[A"}, KeyCase{"ArrowUp", "\x1b[A"},
-        KeyCase{"ApplicationArrowLeft", "\x1bOD"}, KeyCase{"CtrlArrowRight", "\x1b[1;5C"},
-        KeyCase{"Home", "\x1b[H"}, KeyCase{"End", "\x1b[4~"}, KeyCase{"PageUp", "\x1b[5~"},
-        KeyCase{"PageDown", "\x1b[6~"}, KeyCase{"Insert", "\x1b[2~"}, KeyCase{"Delete", "\x1b[3~"},
-        KeyCase{"ShiftF5", "\x1b[15;2~"}, KeyCase{"AltLetter", "\x1bq"},
+        KeyCase{"FourByteCharacter", "\xf0\x9f\x98\x80"}, KeyCase{"F1", "\x1bOP"}, KeyCase{"F4", "\x1bOS"},
+        KeyCase{"F5", "\x1b[15~"}, KeyCase{"F12", "\x1b[24~"}, KeyCase{"LinuxConsoleF1", "\x1b[[A"},
+        KeyCase{"ArrowUp", "\x1b[A"}, KeyCase{"ApplicationArrowLeft", "\x1bOD"},
+        KeyCase{"CtrlArrowRight", "\x1b[1;5C"}, KeyCase{"Home", "\x1b[H"}, KeyCase{"End", "\x1b[4~"},
+        KeyCase{"PageUp", "\x1b[5~"}, KeyCase{"PageDown", "\x1b[6~"}, KeyCase{"Insert", "\x1b[2~"},
+        KeyCase{"Delete", "\x1b[3~"}, KeyCase{"ShiftF5", "\x1b[15;2~"}, KeyCase{"AltLetter", "\x1bq"},
         KeyCase{"AltArrowRxvt", "\x1b\x1b[A"}, KeyCase{"AltTwoByteCharacter", "\x1b\xc3\xa9"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 

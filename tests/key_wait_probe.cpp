@@ -12,8 +12,9 @@
 
 int main()
 {
-    const HANDLE keyboard = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE keyboard =
+        CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
     DWORD before = 0;
     if (keyboard == INVALID_HANDLE_VALUE || !GetConsoleMode(keyboard, &before))
         return key_wait_probe::noConsole;

@@ -60,14 +60,17 @@ struct KeyCase {
     std::string bytes;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KeyWaitKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyWaitKeys, OneKeyEndsTheWaitAndIsTakenWhole)
 {
     TerminalSession session;
-    answerAndReachTheWait(session);
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
     session.type(GetParam().bytes);
     const ProcessEnd end = session.waitForEnd();
     ASSERT_TRUE(end.finished) << "the key did not end the wait";
@@ -90,7 +93,7 @@ TEST(KeyWaitInTerminal, KeysTypedBeforeTheWaitDoNotEndIt)
 {
     TerminalSession session;
     // A whole extra line and a partial one, typed along with the entries.
-    answerAndReachTheWait(session, "zz\rab");
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session, "zz\rab"));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(session.running()) << "type-ahead ended the wait";
 
@@ -106,7 +109,7 @@ class KeyWaitSignals : public ::testing::TestWithParam<int> {};
 TEST_P(KeyWaitSignals, RestoreTheModeAndEndByTheSameSignal)
 {
     TerminalSession session;
-    answerAndReachTheWait(session);
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
     session.sendSignal(GetParam());
     const ProcessEnd end = session.waitForEnd();
     ASSERT_TRUE(end.finished);

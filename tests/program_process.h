@@ -12,10 +12,10 @@
 
 // How a finished process ended.
 struct ProcessEnd {
-    bool finished = false;  // false when it had to be killed after a time-out
-    bool exited = false;    // ended by returning or exit()
-    int exitStatus = -1;    // with exited
-    int signal = 0;         // the signal that ended it otherwise
+    bool finished = false; // false when it had to be killed after a time-out
+    bool exited = false;   // ended by returning or exit()
+    int exitStatus = -1;   // with exited
+    int signal = 0;        // the signal that ended it otherwise
 };
 
 // The standard output of one run and how it ended.

@@ -61,15 +61,16 @@ bool showsAtEnd(const std::string& shown, const std::string& text)
 void answerAndReachTheWait(TerminalSession& session, const std::string& typeAhead = "")
 {
     const std::string firstPrompt = dialogue_texts::heading + dialogue_texts::prompts[0];
-    ASSERT_TRUE(session.waitForScreen([&](const std::string& shown) { return showsAtEnd(shown, firstPrompt); },
-                                      screenLimit))
+    ASSERT_TRUE(session.waitForScreen(
+        [&](const std::string& shown) { return showsAtEnd(shown, firstPrompt); }, screenLimit))
         << session.screen();
     // Wine's console puts the terminal in raw mode itself, a moment after the
     // program starts; typed before that, Enter would arrive as Ctrl+J.
     ASSERT_TRUE(session.waitForRawMode(screenLimit));
     session.type(exampleLine + "\r" + typeAhead);
     ASSERT_TRUE(session.waitForScreen(
-        [](const std::string& shown) { return showsAtEnd(shown, dialogue_texts::closingPrompt); }, screenLimit))
+        [](const std::string& shown) { return showsAtEnd(shown, dialogue_texts::closingPrompt); },
+        screenLimit))
         << session.screen();
 }
 
@@ -120,7 +121,10 @@ struct KeyCase {
     std::string bytes; // what the terminal sends for the key
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WindowsKeyWaitKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -161,7 +165,8 @@ TEST(WindowsKeyWaitProbe, WaitReturnsAndRestoresTheConsoleMode)
 {
     TerminalSession session(wineCommand(windowsKeyWaitProbe()));
     ASSERT_TRUE(session.waitForScreen(
-        [](const std::string& shown) { return showsAtEnd(shown, dialogue_texts::closingPrompt); }, screenLimit))
+        [](const std::string& shown) { return showsAtEnd(shown, dialogue_texts::closingPrompt); },
+        screenLimit))
         << session.screen();
     const ProcessEnd end = pressUntilEnded(session, "q");
     ASSERT_TRUE(end.finished) << "the key did not end the wait";

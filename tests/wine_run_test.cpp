@@ -2,8 +2,8 @@
 // console: the closing wait must end at once, and the output must be the
 // Linux program's, but for CR LF line ends.
 
-#include "dialogue_texts.h"
 #include "program_process.h"
+#include "unattended_runs.h"
 #include "wine_process.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +32,12 @@ bool allLineEndsAreCrLf(const std::string& text)
     return true;
 }
 
-struct UnattendedCase {
-    const char* name;
-    std::string input;
-    std::string screen; // as the Linux program writes it
-};
-
-void PrintTo(const UnattendedCase& c, std::ostream* os) { *os << c.name; }
-
 class WindowsProgramWithoutConsole : public ::testing::TestWithParam<UnattendedCase> {};
 
 TEST_P(WindowsProgramWithoutConsole, WritesTheLinuxScreenWithCrLfAndExitsZero)
 {
-    const UnattendedRun run = runWithoutTerminal(GetParam().input, wineCommand(windowsCalculator()), runLimit);
+    const UnattendedRun run =
+        runWithoutTerminal(GetParam().input, wineCommand(windowsCalculator()), runLimit);
     ASSERT_TRUE(run.end.finished) << "still running after the time limit: the wait did not end";
     EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
     EXPECT_EQ(0, run.end.exitStatus);
@@ -52,28 +45,7 @@ TEST_P(WindowsProgramWithoutConsole, WritesTheLinuxScreenWithCrLfAndExitsZero)
     EXPECT_EQ(GetParam().screen, foldLineEnds(run.output));
 }
 
-using dialogue_texts::unechoedScreen;
-
-INSTANTIATE_TEST_SUITE_P(
-    Runs, WindowsProgramWithoutConsole,
-    ::testing::Values(
-        UnattendedCase{"WorkedExample", dialogue_texts::exampleInput(), unechoedScreen("15", "14.999")},
-        // Windows line ends in the file are blanks like any other.
-        UnattendedCase{"WorkedExampleWithCrLf", "3\r\n1\r\n2\r\n2\r\n.5\r\n300\r\n100\r\n2\r\n1\r\n",
-                       unechoedScreen("15", "14.999")},
-        // foreigners 0, the rest as they start: 0 required, 0 / 0 percent.
-        UnattendedCase{"BadFirstEntry", "x\n1\n2\n2\n.5\n300\n100\n2\n1\n", unechoedScreen("0", "nan")},
-        // (3 + 2) * 2 * 1 * (1 / 1) = 10; garrison and distance stay 0.
-        UnattendedCase{"InputRunsOutAfterFourEntries", "3\n1\n2\n2\n", unechoedScreen("10", "nan")},
-        UnattendedCase{"EmptyInput", "", unechoedScreen("0", "nan")},
-        // The Windows C runtime spells these its own way; the build must not.
-        UnattendedCase{"OwnCultureZero", "3 1 2 2 .5 300 0 2 1\n", unechoedScreen("inf", "inf")},
-        UnattendedCase{"DistanceZero", "3 1 2 2 .5 300 100 2 0\n", unechoedScreen("15", "-inf")},
-        // Scientific notation, whose exponent that runtime pads to three digits.
-        UnattendedCase{"LargeFigures", "1000000 0 500000 2 1 3 1 0 1\n", unechoedScreen("9e+06", "9e+06")},
-        // Octal and hexadecimal entries, and whole numbers beyond 32 bits.
-        UnattendedCase{"EntryBasesAndLimits", "03 0x1 02 2 .5 0x12C 0144 2 1\n", unechoedScreen("15", "14.999")},
-        UnattendedCase{"Clamped", "99999999999 0 0 1 1 1 1 0 1\n", unechoedScreen("2.14748e+09", "2.14748e+09")}),
-    [](const ::testing::TestParamInfo<UnattendedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, WindowsProgramWithoutConsole, ::testing::ValuesIn(unattendedRuns()),
+                         UnattendedCaseName());
 
 } // namespace

@@ -43,15 +43,14 @@ int runDialogueOn(EntryStream& entries, std::ostream& out, const std::function<v
     askWhole(entries, out, "Total Foriegners: ", inputs.foreigners);
     askWhole(entries, out, "Total Resistors: ", inputs.resistors);
     askWhole(entries, out, "Tiles under foriegn control: ", inputs.foreignTiles);
-    askWhole(entries, out, "2 if civ has produced more culture in the city than you, else 1: ",
-             inputs.cultureFactor);
+    askWhole(entries, out,
+             "2 if civ has produced more culture in the city than you, else 1: ", inputs.cultureFactor);
     askReal(entries, out, ".5 for WLTKD, 2 for disorder, 1 otherwise: ", inputs.conditionFactor);
     askWhole(entries, out, "Estimated Culture of the foriegn civ: ", inputs.foreignCulture);
     askWhole(entries, out, "The Culture of your civ: ", inputs.ownCulture);
     askWhole(entries, out, "Troop Garrison: ", inputs.garrison);
     askReal(entries, out,
-            "Enter estimated distance - .25 being the closet, and 4 being the furthest: ",
-            inputs.distance);
+            "Enter estimated distance - .25 being the closet, and 4 being the furthest: ", inputs.distance);
 
     const GarrisonEstimate estimate = estimateGarrison(inputs);
     out << "The Required Garrison is: " << formatFigure(estimate.requiredGarrison);

@@ -5,7 +5,12 @@
 bool isEntryBlank(int byte)
 {
     switch (byte) {
-    case ' ': case '\t': case '\n': case '\r': case '\v': case '\f':
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '\v':
+    case '\f':
         return true;
     default:
         return false;

@@ -13,8 +13,7 @@ class EntryStream {
 public:
     // Reads from `source` in blocks of up to `blockSize` bytes; `tiedOutput`
     // is flushed before every entry read that goes ahead.
-    explicit EntryStream(ByteSource& source, std::ostream& tiedOutput,
-                         std::size_t blockSize = 64 * 1024);
+    explicit EntryStream(ByteSource& source, std::ostream& tiedOutput, std::size_t blockSize = 64 * 1024);
 
     // True once the stream has ended or failed: every later read takes nothing.
     bool entriesFailed() const { return state_ != State::good; }

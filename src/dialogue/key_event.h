@@ -33,10 +33,10 @@ inline constexpr std::uint16_t scrollLock = 0x91; // Scroll Lock
 
 // One console input event, as far as the closing wait looks at it.
 struct ConsoleInputEvent {
-    bool isKey = false;            // a keyboard event, not mouse, focus, size or menu
-    bool keyDown = false;          // the key went down, rather than up
-    std::uint16_t virtualKey = 0;  // which key, as a virtual-key code
-    char character = '\0';         // the character the key yields; '\0' for none
+    bool isKey = false;           // a keyboard event, not mouse, focus, size or menu
+    bool keyDown = false;         // the key went down, rather than up
+    std::uint16_t virtualKey = 0; // which key, as a virtual-key code
+    char character = '\0';        // the character the key yields; '\0' for none
 };
 
 // True when `event` ends the closing wait: a key press that yields a

@@ -10,16 +10,16 @@
 
 // The calculator's own names for the keys must be the console's codes.
 static_assert(virtual_key::shift == VK_SHIFT && virtual_key::control == VK_CONTROL &&
-              virtual_key::alt == VK_MENU && virtual_key::capsLock == VK_CAPITAL &&
-              virtual_key::clear == VK_CLEAR && virtual_key::pageUp == VK_PRIOR &&
-              virtual_key::pageDown == VK_NEXT && virtual_key::end == VK_END &&
-              virtual_key::home == VK_HOME && virtual_key::left == VK_LEFT &&
-              virtual_key::up == VK_UP && virtual_key::right == VK_RIGHT &&
-              virtual_key::down == VK_DOWN && virtual_key::insert == VK_INSERT &&
-              virtual_key::del == VK_DELETE && virtual_key::numpad0 == VK_NUMPAD0 &&
-              virtual_key::decimal == VK_DECIMAL && virtual_key::f1 == VK_F1 &&
-              virtual_key::f12 == VK_F12 && virtual_key::f12 - virtual_key::f1 == 11 &&
-              virtual_key::numLock == VK_NUMLOCK && virtual_key::scrollLock == VK_SCROLL,
+                  virtual_key::alt == VK_MENU && virtual_key::capsLock == VK_CAPITAL &&
+                  virtual_key::clear == VK_CLEAR && virtual_key::pageUp == VK_PRIOR &&
+                  virtual_key::pageDown == VK_NEXT && virtual_key::end == VK_END &&
+                  virtual_key::home == VK_HOME && virtual_key::left == VK_LEFT && virtual_key::up == VK_UP &&
+                  virtual_key::right == VK_RIGHT && virtual_key::down == VK_DOWN &&
+                  virtual_key::insert == VK_INSERT && virtual_key::del == VK_DELETE &&
+                  virtual_key::numpad0 == VK_NUMPAD0 && virtual_key::decimal == VK_DECIMAL &&
+                  virtual_key::f1 == VK_F1 && virtual_key::f12 == VK_F12 &&
+                  virtual_key::f12 - virtual_key::f1 == 11 && virtual_key::numLock == VK_NUMLOCK &&
+                  virtual_key::scrollLock == VK_SCROLL,
               "virtual-key codes differ from the console's");
 
 namespace {
@@ -57,9 +57,8 @@ bool enterRawMode(HANDLE device)
     DWORD mode = 0;
     if (!GetConsoleMode(device, &mode))
         return false;
-    const DWORD raw =
-        mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT |
-                                   ENABLE_VIRTUAL_TERMINAL_INPUT);
+    const DWORD raw = mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                 ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
     rawDevice = device;
     savedMode = mode;
     // Set before the switch, so a close arriving during it still restores.
