@@ -6,7 +6,7 @@ BUILD_DIR := build
 WINDOWS_DIR := $(BUILD_DIR)/windows
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 
-.PHONY: all build run windows windows-all test clean
+.PHONY: all build run windows windows-all test warnings clean
 
 all: build
 
@@ -40,6 +40,13 @@ windows-all: $(WINDOWS_DIR)/configured.stamp
 test: build windows-all
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
+
+# The product and its tests built with clang++ as well, any warning an error
+# (the other builds use g++ that way).
+warnings:
+	cmake -S . -B $(BUILD_DIR)/clang -G "$(GENERATOR)" -DCMAKE_CXX_COMPILER=clang++ \
+	    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_WARNINGS_AS_ERRORS=ON
+	cmake --build $(BUILD_DIR)/clang
 
 clean:
 	rm -rf $(BUILD_DIR)
