@@ -23,7 +23,7 @@ const char* name(After state)
 // small buffer, so that reads cross refills.
 struct EntriesFixture {
     EntriesFixture(const std::string& text, std::size_t chunk)
-        : source(text, chunk), out(&output), entries(source, out, 64)
+        : source(text, chunk), out(&output), entries(source, out, EntryStream::minimumBlockSize)
     {
     }
 
@@ -296,6 +296,23 @@ TEST(EntryStreamBuffer, ReadsLongInputInLargeBlocks)
     readWholeNumber(entries, field);
     EXPECT_EQ(42, field);
     EXPECT_LE(source.reads, 3);
+}
+
+TEST(EntryStreamBuffer, TooSmallABlockStillHoldsAWholeEntry)
+{
+    // Asked for one byte, the stream still keeps room to look a whole entry
+    // ahead, so fifteen digits are read as one number.
+    MemorySource source("123456789012345 -1.5e3 ");
+    FlushRecordingBuffer output;
+    std::ostream out(&output);
+    EntryStream entries(source, out, 1);
+    std::int32_t whole = 0;
+    float real = 0.0f;
+    readWholeNumber(entries, whole);
+    readRealNumber(entries, real);
+    EXPECT_EQ(int32Max, whole);
+    EXPECT_EQ(-1500.0f, real);
+    EXPECT_FALSE(entries.entriesFailed());
 }
 
 } // namespace

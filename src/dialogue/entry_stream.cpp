@@ -1,5 +1,6 @@
 #include "dialogue/entry_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool isEntryBlank(int byte)
@@ -18,7 +19,7 @@ bool isEntryBlank(int byte)
 }
 
 EntryStream::EntryStream(ByteSource& source, std::ostream& tiedOutput, std::size_t blockSize)
-    : source_(source), tiedOutput_(tiedOutput), buffer_(blockSize)
+    : source_(source), tiedOutput_(tiedOutput), buffer_(std::max(blockSize, minimumBlockSize))
 {
 }
 

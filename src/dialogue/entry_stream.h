@@ -11,8 +11,9 @@
 // bad entry), and once it has left good it never returns.
 class EntryStream {
 public:
-    // Reads from `source` in blocks of up to `blockSize` bytes; `tiedOutput`
-    // is flushed before every entry read that goes ahead.
+    // Reads from `source` in blocks of up to `blockSize` bytes (at least
+    // minimumBlockSize); `tiedOutput` is flushed before every entry read that
+    // goes ahead.
     explicit EntryStream(ByteSource& source, std::ostream& tiedOutput, std::size_t blockSize = 64 * 1024);
 
     // True once the stream has ended or failed: every later read takes nothing.
@@ -29,7 +30,7 @@ public:
     bool beginEntry();
 
     // The byte `offset` places past the read position, without taking it,
-    // or -1 when the input ends before it. Needs offset < blockSize.
+    // or -1 when the input ends before it. Needs offset < minimumBlockSize.
     int peek(std::size_t offset);
 
     // Takes `count` bytes that peek() has shown; when peek() has already met
@@ -38,6 +39,9 @@ public:
 
     // Fails the stream: a bad entry.
     void fail();
+
+    // Room for the longest lookahead of any reader, and then some.
+    static constexpr std::size_t minimumBlockSize = 64;
 
 private:
     enum class State { good, ended, failed };
