@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,17 +13,16 @@ namespace {
 // screen when the closing wait began.
 struct DialogueRun {
     explicit DialogueRun(const std::string& input, std::size_t chunk = 1 << 16)
-        : source(input, chunk), out(&output), entries(source, out)
+        : source(input, chunk), entries(source, output)
     {
-        status = runDialogueOn(entries, out, [this] {
+        status = runDialogueOn(entries, output, [this] {
             ++waits;
             onScreenAtWait = output.flushed;
         });
     }
 
     MemorySource source;
-    FlushRecordingBuffer output;
-    std::ostream out;
+    MemorySink output;
     EntryStream entries;
     int status = -1;
     int waits = 0;
@@ -47,7 +45,7 @@ TEST(RunDialogue, WorkedExampleGivesFifteenAndFourteenPointNineNineNine)
 // the screen each time the dialogue had to wait for typing.
 class TypedLines final : public ByteSource {
 public:
-    TypedLines(const std::string& text, const FlushRecordingBuffer& screen) : text_(text), screen_(screen) {}
+    TypedLines(const std::string& text, const MemorySink& screen) : text_(text), screen_(screen) {}
 
     std::size_t readSome(char* into, std::size_t capacity) override
     {
@@ -66,16 +64,15 @@ public:
 private:
     std::string text_;
     std::size_t position_ = 0;
-    const FlushRecordingBuffer& screen_;
+    const MemorySink& screen_;
 };
 
 TEST(RunDialogue, EachPromptIsOnScreenWhenItsEntryIsAwaited)
 {
-    FlushRecordingBuffer output;
-    std::ostream out(&output);
+    MemorySink output;
     TypedLines typing(dialogue_texts::exampleInput(), output);
-    EntryStream entries(typing, out);
-    runDialogueOn(entries, out, [] {});
+    EntryStream entries(typing, output);
+    runDialogueOn(entries, output, [] {});
 
     ASSERT_EQ(9u, typing.screenAtRead.size());
     std::string expected = dialogue_texts::heading;

@@ -23,7 +23,7 @@ const char* name(After state)
 // small buffer, so that reads cross refills.
 struct EntriesFixture {
     EntriesFixture(const std::string& text, std::size_t chunk)
-        : source(text, chunk), out(&output), entries(source, out, EntryStream::minimumBlockSize)
+        : source(text, chunk), entries(source, output, EntryStream::minimumBlockSize)
     {
     }
 
@@ -42,8 +42,7 @@ struct EntriesFixture {
     }
 
     MemorySource source;
-    FlushRecordingBuffer output;
-    std::ostream out;
+    MemorySink output;
     EntryStream entries;
 };
 
@@ -213,10 +212,10 @@ TEST(EntryStreamTie, FlushesOutputBeforeEachReadThatGoesAhead)
 {
     EntriesFixture fixture("4 5", 1 << 16);
     std::int32_t field = 0;
-    fixture.out << "First: ";
+    writeText(fixture.output, "First: ");
     readWholeNumber(fixture.entries, field);
     EXPECT_EQ("First: ", fixture.output.flushed);
-    fixture.out << "Second: ";
+    writeText(fixture.output, "Second: ");
     readWholeNumber(fixture.entries, field);
     EXPECT_EQ("First: Second: ", fixture.output.flushed);
     EXPECT_EQ(5, field);
@@ -231,7 +230,7 @@ TEST(EntryStreamTie, NeitherFlushesNorReadsOnceEnded)
     ASSERT_TRUE(fixture.entries.ended());
     const int readsSoFar = fixture.source.reads;
 
-    fixture.out << "Next: ";
+    writeText(fixture.output, "Next: ");
     whole = 9;
     float real = 3.0f;
     readWholeNumber(fixture.entries, whole);
@@ -289,9 +288,8 @@ TEST(EntryStreamBuffer, ReadsLongInputInLargeBlocks)
     // not byte by byte.
     const std::string input = std::string(100000, ' ') + "42 ";
     MemorySource source(input);
-    FlushRecordingBuffer output;
-    std::ostream out(&output);
-    EntryStream entries(source, out);
+    MemorySink output;
+    EntryStream entries(source, output);
     std::int32_t field = 0;
     readWholeNumber(entries, field);
     EXPECT_EQ(42, field);
@@ -303,9 +301,8 @@ TEST(EntryStreamBuffer, TooSmallABlockStillHoldsAWholeEntry)
     // Asked for one byte, the stream still keeps room to look a whole entry
     // ahead, so fifteen digits are read as one number.
     MemorySource source("123456789012345 -1.5e3 ");
-    FlushRecordingBuffer output;
-    std::ostream out(&output);
-    EntryStream entries(source, out, 1);
+    MemorySink output;
+    EntryStream entries(source, output, 1);
     std::int32_t whole = 0;
     float real = 0.0f;
     readWholeNumber(entries, whole);

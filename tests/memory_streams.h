@@ -3,10 +3,10 @@
 // In-memory stand-ins for standard input and standard output.
 
 #include "dialogue/byte_source.h"
+#include "dialogue/text_sink.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 #include <string>
 
 // Hands out its text at most `chunk` bytes per read, as a terminal hands out
@@ -37,16 +37,20 @@ private:
 
 // Output that remembers what had been flushed, so a test can tell what was
 // on the screen at a given moment.
-class FlushRecordingBuffer final : public std::stringbuf {
+class MemorySink final : public TextSink {
 public:
-    int flushes = 0;     // how many times the output was flushed
-    std::string flushed; // everything written up to the last flush
+    void write(const char* text, std::size_t length) override { written.append(text, length); }
 
-protected:
-    int sync() override
+    void flush() override
     {
         ++flushes;
-        flushed = str();
-        return 0;
+        flushed = written;
     }
+
+    // Everything written so far, flushed or not.
+    const std::string& str() const { return written; }
+
+    std::string written; // everything written so far
+    int flushes = 0;     // how many times the output was flushed
+    std::string flushed; // everything written up to the last flush
 };

@@ -17,8 +17,9 @@ std::string windowsCalculator();
 // The cross-built key-wait probe (key_wait_probe.h): the closing wait alone.
 std::string windowsKeyWaitProbe();
 
-// The characters on a screen that Wine's console has drawn, less its escape
-// sequences and every blank and control character. Wine draws blanks as
-// cursor moves and wraps long lines where it likes, so only these characters
-// and their order can be compared.
+// The characters that Wine's console has left on a screen, row by row, less
+// every blank: a line that Wine redraws from its start (carriage return, the
+// line again) overwrites what it showed. Wine draws blanks as cursor moves
+// and wraps long lines where it likes, so only these characters and their
+// order can be compared.
 std::string visibleCharacters(const std::string& screen);

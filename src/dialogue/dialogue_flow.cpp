@@ -4,38 +4,37 @@
 #include "dialogue/figure_format.h"
 #include "dialogue/key_wait.h"
 #include "dialogue/standard_input_source.h"
+#include "dialogue/standard_output_sink.h"
 #include "estimate/garrison_estimate.h"
-
-#include <iostream>
 
 namespace {
 
 // A line end is a newline written and then flushed.
-void endLine(std::ostream& out)
+void endLine(TextSink& out)
 {
-    out << '\n';
+    writeText(out, "\n");
     out.flush();
 }
 
-void askWhole(EntryStream& entries, std::ostream& out, const char* prompt, std::int32_t& field)
+void askWhole(EntryStream& entries, TextSink& out, const char* prompt, std::int32_t& field)
 {
-    out << prompt;
+    writeText(out, prompt);
     readWholeNumber(entries, field);
 }
 
-void askReal(EntryStream& entries, std::ostream& out, const char* prompt, float& field)
+void askReal(EntryStream& entries, TextSink& out, const char* prompt, float& field)
 {
-    out << prompt;
+    writeText(out, prompt);
     readRealNumber(entries, field);
 }
 
 } // namespace
 
-int runDialogueOn(EntryStream& entries, std::ostream& out, const std::function<void()>& waitForKey)
+int runDialogueOn(EntryStream& entries, TextSink& out, const std::function<void()>& waitForKey)
 {
-    out << "Vexlar Calculator 0.01b - by Tarnwick";
+    writeText(out, "Vexlar Calculator 0.01b - by Tarnwick");
     endLine(out);
-    out << "____________________";
+    writeText(out, "____________________");
     endLine(out);
     endLine(out);
 
@@ -53,12 +52,15 @@ int runDialogueOn(EntryStream& entries, std::ostream& out, const std::function<v
             "Enter estimated distance - .25 being the closet, and 4 being the furthest: ", inputs.distance);
 
     const GarrisonEstimate estimate = estimateGarrison(inputs);
-    out << "The Required Garrison is: " << formatFigure(estimate.requiredGarrison);
+    writeText(out, "The Required Garrison is: ");
+    writeText(out, formatFigure(estimate.requiredGarrison));
     endLine(out);
-    out << "Percent: " << formatFigure(estimate.percent) << '%';
+    writeText(out, "Percent: ");
+    writeText(out, formatFigure(estimate.percent));
+    writeText(out, "%");
     endLine(out);
 
-    out << "Press any key";
+    writeText(out, "Press any key");
     out.flush();
     waitForKey();
     return 0;
@@ -67,6 +69,7 @@ int runDialogueOn(EntryStream& entries, std::ostream& out, const std::function<v
 int runDialogue()
 {
     StandardInputSource standardInput;
-    EntryStream entries(standardInput, std::cout);
-    return runDialogueOn(entries, std::cout, ::waitForKey);
+    StandardOutputSink standardOutput;
+    EntryStream entries(standardInput, standardOutput);
+    return runDialogueOn(entries, standardOutput, ::waitForKey);
 }

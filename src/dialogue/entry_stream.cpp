@@ -1,25 +1,13 @@
 #include "dialogue/entry_stream.h"
 
+#include "dialogue/entry_blanks.h"
+
 #include <algorithm>
 #include <cstring>
 
-bool isEntryBlank(int byte)
-{
-    switch (byte) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\r':
-    case '\v':
-    case '\f':
-        return true;
-    default:
-        return false;
-    }
-}
-
-EntryStream::EntryStream(ByteSource& source, std::ostream& tiedOutput, std::size_t blockSize)
-    : source_(source), tiedOutput_(tiedOutput), buffer_(std::max(blockSize, minimumBlockSize))
+EntryStream::EntryStream(ByteSource& source, TextSink& tiedOutput, std::size_t blockSize)
+    : source_(source), tiedOutput_(tiedOutput), capacity_(std::max(blockSize, minimumBlockSize)),
+      buffer_(new char[capacity_])
 {
 }
 
@@ -29,14 +17,14 @@ bool EntryStream::beginEntry()
         return false;
     tiedOutput_.flush();
     for (;;) {
-        const int next = peek(0);
-        if (next < 0) {
+        const char* const buffered = buffer_.get();
+        begin_ = static_cast<std::size_t>(skipEntryBlanks(buffered + begin_, buffered + end_) - buffered);
+        if (begin_ < end_)
+            return true;
+        if (!fillMore()) {
             state_ = State::ended;
             return false;
         }
-        if (!isEntryBlank(next))
-            return true;
-        ++begin_;
     }
 }
 
@@ -69,13 +57,13 @@ bool EntryStream::fillMore()
         return false;
     if (begin_ > 0) {
         // Keep the unread bytes at the front so a whole block fits behind them.
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buffer_.size())
+    if (end_ == capacity_)
         return false; // lookahead never needs this much
-    const std::size_t got = source_.readSome(buffer_.data() + end_, buffer_.size() - end_);
+    const std::size_t got = source_.readSome(buffer_.get() + end_, capacity_ - end_);
     if (got == 0) {
         sourceExhausted_ = true;
         return false;

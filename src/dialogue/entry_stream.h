@@ -1,10 +1,10 @@
 #pragma once
 
 #include "dialogue/byte_source.h"
+#include "dialogue/text_sink.h"
 
 #include <cstddef>
-#include <ostream>
-#include <vector>
+#include <memory>
 
 // The buffered stream of typed entries, tied to the output that shows the
 // prompts. Its state goes from good to ended (input exhausted) or failed (a
@@ -14,7 +14,7 @@ public:
     // Reads from `source` in blocks of up to `blockSize` bytes (at least
     // minimumBlockSize); `tiedOutput` is flushed before every entry read that
     // goes ahead.
-    explicit EntryStream(ByteSource& source, std::ostream& tiedOutput, std::size_t blockSize = 64 * 1024);
+    explicit EntryStream(ByteSource& source, TextSink& tiedOutput, std::size_t blockSize = defaultBlockSize);
 
     // True once the stream has ended or failed: every later read takes nothing.
     bool entriesFailed() const { return state_ != State::good; }
@@ -42,6 +42,9 @@ public:
 
     // Room for the longest lookahead of any reader, and then some.
     static constexpr std::size_t minimumBlockSize = 64;
+    // Large enough that reading a long input costs little more than the
+    // system's own copying, small enough to stay within a few pages.
+    static constexpr std::size_t defaultBlockSize = 64 * 1024;
 
 private:
     enum class State { good, ended, failed };
@@ -50,14 +53,11 @@ private:
     bool fillMore();
 
     ByteSource& source_;
-    std::ostream& tiedOutput_;
-    std::vector<char> buffer_;
-    std::size_t begin_ = 0; // read position in buffer_
-    std::size_t end_ = 0;   // end of the bytes read so far
+    TextSink& tiedOutput_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_; // left uninitialised: only bytes read are looked at
+    std::size_t begin_ = 0;          // read position in buffer_
+    std::size_t end_ = 0;            // end of the bytes read so far
     bool sourceExhausted_ = false;
     State state_ = State::good;
 };
-
-// True for the six characters that separate entries: space, tab, line feed,
-// carriage return, vertical tab and form feed.
-bool isEntryBlank(int byte);

@@ -1,0 +1,9 @@
+#pragma once
+
+// True for the six characters that separate entries: space, tab, line feed,
+// carriage return, vertical tab and form feed.
+bool isEntryBlank(int byte);
+
+// The first byte in [from, end) that is not an entry blank, or `end` when
+// all are. Long runs of blanks are passed over a machine word at a time.
+const char* skipEntryBlanks(const char* from, const char* end);
