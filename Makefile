@@ -6,7 +6,7 @@ BUILD_DIR := build
 WINDOWS_DIR := $(BUILD_DIR)/windows
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 
-.PHONY: all build run windows windows-all test warnings clean
+.PHONY: all build run windows windows-all test warnings bench clean
 
 all: build
 
@@ -47,6 +47,11 @@ warnings:
 	cmake -S . -B $(BUILD_DIR)/clang -G "$(GENERATOR)" -DCMAKE_CXX_COMPILER=clang++ \
 	    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_WARNINGS_AS_ERRORS=ON
 	cmake --build $(BUILD_DIR)/clang
+
+# Start-up, reading and memory figures of the release program, each beside a
+# reference program measured in the same run (see bench/run.sh).
+bench: build
+	bench/run.sh $(BUILD_DIR)/vexlar-calc
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -5,5 +5,6 @@
 bool isEntryBlank(int byte);
 
 // The first byte in [from, end) that is not an entry blank, or `end` when
-// all are. Long runs of blanks are passed over a machine word at a time.
+// all are. Long runs of blanks are passed over in blocks, many bytes per
+// machine instruction.
 const char* skipEntryBlanks(const char* from, const char* end);

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Measures what a run of the calculator costs, each figure beside a reference
+# program measured in the same run on the same machine:
+#   1. instructions for a whole run with the worked example's nine entries,
+#      beside /bin/true (callgrind: a count, the same on every run);
+#   2. wall time for 512 MiB of blanks before the entries, beside cat;
+#   3. peak memory for that input, beside the nine entries alone;
+#   4. a single entry of 100 MiB of digits: time beside cat, memory beside
+#      the nine entries alone.
+# Usage: bench/run.sh [path to vexlar-calc]
+set -euo pipefail
+
+program=$(realpath "${1:-build/vexlar-calc}")
+[ -x "$program" ] || { echo "no program at $program (make build makes it)" >&2; exit 1; }
+
+# The tools, installed when missing.
+missing=()
+command -v valgrind >/dev/null 2>&1 || missing+=(valgrind)
+command -v hyperfine >/dev/null 2>&1 || missing+=(hyperfine)
+[ -x /usr/bin/time ] || missing+=(time)
+command -v setsid >/dev/null 2>&1 || missing+=(util-linux)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vexlar-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# The inputs. Each program runs in a session of its own, with no controlling
+# terminal, so the calculator's closing wait ends at once.
+entries="3 1 2 2 .5 300 100 2 1"
+printf '%s\n' "$entries" >"$work/entries.txt"
+# 512 MiB of spaces, tabs and line ends, built from one mebibyte, then the entries.
+awk 'BEGIN { s = "  \t \n   \t\r\n "; while (length(s) < 1048576) s = s s; printf "%s", substr(s, 1, 1048576) }' \
+  >"$work/mebibyte.txt"
+for _ in $(seq 512); do cat "$work/mebibyte.txt"; done >"$work/blanks.txt"
+printf '%s\n' "$entries" >>"$work/blanks.txt"
+# One entry of 100 MiB of digits.
+head -c $((100 * 1048576)) /dev/zero | tr '\0' '7' >"$work/digits.txt"
+
+instructions() { # command...: instructions executed, counted by callgrind
+  setsid -w valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <"$work/entries.txt" 2>&1 >/dev/null |
+    awk '/Collected :/ { print $NF }'
+}
+mean_ms() { # name, csv file: the mean wall time hyperfine measured, in ms
+  awk -F, -v name="$1" '$1 == name { printf "%.1f", $2 * 1000 }' "$2"
+}
+peak_kib() { # input file: the calculator's peak resident memory, in KiB
+  setsid -w /usr/bin/time -f %M -o "$work/peak.txt" "$program" <"$1" >/dev/null
+  cat "$work/peak.txt"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { awk -v r="$1" -v limit="$2" 'BEGIN { print (r <= limit ? "met" : "MISSED") }'; }
+
+# Warm the page cache, then time both programs on each large file.
+cat "$work/blanks.txt" "$work/digits.txt" >/dev/null
+hyperfine --style none --warmup 3 --runs 20 --export-csv "$work/times.csv" \
+  -n cat-blanks "setsid -w cat '$work/blanks.txt' > /dev/null" \
+  -n calc-blanks "setsid -w '$program' < '$work/blanks.txt' > /dev/null" \
+  -n cat-digits "setsid -w cat '$work/digits.txt' > /dev/null" \
+  -n calc-digits "setsid -w '$program' < '$work/digits.txt' > /dev/null" >/dev/null 2>"$work/hyperfine.log" ||
+  { cat "$work/hyperfine.log" >&2; exit 1; }
+
+calc_instructions=$(instructions "$program")
+true_instructions=$(instructions /bin/true)
+cat_blanks=$(mean_ms cat-blanks "$work/times.csv")
+calc_blanks=$(mean_ms calc-blanks "$work/times.csv")
+cat_digits=$(mean_ms cat-digits "$work/times.csv")
+calc_digits=$(mean_ms calc-digits "$work/times.csv")
+peak_entries=$(peak_kib "$work/entries.txt")
+peak_blanks=$(peak_kib "$work/blanks.txt")
+peak_digits=$(peak_kib "$work/digits.txt")
+
+r1=$(ratio "$calc_instructions" "$true_instructions")
+r2=$(ratio "$calc_blanks" "$cat_blanks")
+r3=$(ratio "$peak_blanks" "$peak_entries")
+r4t=$(ratio "$calc_digits" "$cat_digits")
+r4m=$(ratio "$peak_digits" "$peak_entries")
+memory_verdict() { # ratio, peak KiB
+  awk -v r="$1" -v kib="$2" 'BEGIN { print (r >= 0.9 && r <= 1.1 && kib < 4096 ? "met" : "MISSED") }'
+}
+
+cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
+echo "vexlar-calc: $program"
+echo "machine: ${cpu:-unknown CPU}, $(nproc) cores, Linux $(uname -r)"
+echo
+printf '%-38s %-16s %-26s %-7s %s\n' "measure" "vexlar-calc" "reference" "ratio" "target"
+printf '%-38s %-16s %-26s %-7s %s\n' \
+  "1 instructions, whole run" "$calc_instructions" "/bin/true $true_instructions" "$r1" \
+  "<= 0.50 $(verdict "$r1" 0.5)"
+printf '%-38s %-16s %-26s %-7s %s\n' \
+  "2 time, 512 MiB of blanks" "$calc_blanks ms" "cat $cat_blanks ms" "$r2" "<= 2.00 $(verdict "$r2" 2)"
+printf '%-38s %-16s %-26s %-7s %s\n' \
+  "3 peak memory, 512 MiB of blanks" "$peak_blanks KiB" "nine entries $peak_entries KiB" "$r3" \
+  "same +-10%, < 4 MiB $(memory_verdict "$r3" "$peak_blanks")"
+printf '%-38s %-16s %-26s %-7s %s\n' \
+  "4 time, one 100 MiB entry" "$calc_digits ms" "cat $cat_digits ms" "$r4t" "<= 2.00 $(verdict "$r4t" 2)"
+printf '%-38s %-16s %-26s %-7s %s\n' \
+  "  peak memory, one 100 MiB entry" "$peak_digits KiB" "nine entries $peak_entries KiB" "$r4m" \
+  "same +-10%, < 4 MiB $(memory_verdict "$r4m" "$peak_digits")"
