@@ -20,6 +20,18 @@ std::string windowsKeyWaitProbe()
     return VEXLAR_WINDOWS_BUILD_DIR "/tests/key_wait_probe.exe";
 }
 
+bool allLineEndsAreCrLf(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (crlf)
+            ++i;
+        else if (text[i] == '\r' || text[i] == '\n')
+            return false;
+    }
+    return true;
+}
+
 std::string visibleCharacters(const std::string& screen)
 {
     // The rows of the screen as drawn so far, and the cursor on the last.

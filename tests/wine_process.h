@@ -17,6 +17,10 @@ std::string windowsCalculator();
 // The cross-built key-wait probe (key_wait_probe.h): the closing wait alone.
 std::string windowsKeyWaitProbe();
 
+// True when every LF of `text` is the second byte of a CR LF and no CR
+// stands alone: Windows line ends throughout.
+bool allLineEndsAreCrLf(const std::string& text);
+
 // The characters that Wine's console has left on a screen, row by row, less
 // every blank: a line that Wine redraws from its start (carriage return, the
 // line again) overwrites what it showed. Wine draws blanks as cursor moves

@@ -19,19 +19,6 @@ using namespace std::chrono_literals;
 // still be caught.
 constexpr auto runLimit = 60s;
 
-// Every LF is the second byte of a CR LF, and no CR stands alone.
-bool allLineEndsAreCrLf(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-        if (crlf)
-            ++i;
-        else if (text[i] == '\r' || text[i] == '\n')
-            return false;
-    }
-    return true;
-}
-
 class WindowsProgramWithoutConsole : public ::testing::TestWithParam<UnattendedCase> {};
 
 TEST_P(WindowsProgramWithoutConsole, WritesTheLinuxScreenWithCrLfAndExitsZero)
