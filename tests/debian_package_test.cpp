@@ -92,8 +92,10 @@ TEST_F(DebianPackage, HoldsTheProgramItsManualPageAndItsDocuments)
               "usr/share/man/man1/\n"
               "usr/share/man/man1/vexlar-calc.1.gz\n",
               fileTree(installed("")));
-    EXPECT_EQ(fileContents(VEXLAR_SOURCE_DIR "/README.md"), fileContents(installed("usr/share/doc/vexlar-calc/README.md")));
-    EXPECT_EQ(fileContents(VEXLAR_SOURCE_DIR "/LICENSE"), fileContents(installed("usr/share/doc/vexlar-calc/copyright")));
+    EXPECT_EQ(fileContents(VEXLAR_SOURCE_DIR "/README.md"),
+              fileContents(installed("usr/share/doc/vexlar-calc/README.md")));
+    EXPECT_EQ(fileContents(VEXLAR_SOURCE_DIR "/LICENSE"),
+              fileContents(installed("usr/share/doc/vexlar-calc/copyright")));
 }
 
 // gzip -9n, as Debian wants: deflate at its best, no file name and no time
@@ -105,7 +107,8 @@ TEST_F(DebianPackage, ManualPageAndChangelogAreCompressedWithGzip9n)
         std::string original;
     } compressed[] = {
         {"usr/share/man/man1/vexlar-calc.1.gz", fileContents(VEXLAR_MANUAL_PAGE)},
-        {"usr/share/doc/vexlar-calc/changelog.gz", fileContents(VEXLAR_SOURCE_DIR "/packaging/debian/changelog")},
+        {"usr/share/doc/vexlar-calc/changelog.gz",
+         fileContents(VEXLAR_SOURCE_DIR "/packaging/debian/changelog")},
     };
     for (const auto& file : compressed) {
         SCOPED_TRACE(file.installedPath);
@@ -136,7 +139,8 @@ TEST_F(DebianPackage, ControlFieldsNameAGamesPackageOfThisVersion)
     EXPECT_EQ("optional", controlField("Priority"));
     EXPECT_EQ("vexlar-calc authors <maintainers@vexlar-calc.invalid>", controlField("Maintainer"));
     const std::string description = controlField("Description");
-    EXPECT_EQ("garrison calculator for a city under foreign culture", description.substr(0, description.find('\n')));
+    EXPECT_EQ("garrison calculator for a city under foreign culture",
+              description.substr(0, description.find('\n')));
 }
 
 // dpkg-shlibdeps made Depends from the program itself: the C library and
@@ -152,7 +156,9 @@ TEST_F(DebianPackage, DependsOnTheSharedLibrariesTheProgramUses)
     const struct {
         const char* library;
         const char* package;
-    } known[] = {{"libc.so.6", "libc6 (>= "}, {"libstdc++.so.6", "libstdc++6 (>= "}, {"libgcc_s.so.1", "libgcc-s1 (>= "},
+    } known[] = {{"libc.so.6", "libc6 (>= "},
+                 {"libstdc++.so.6", "libstdc++6 (>= "},
+                 {"libgcc_s.so.1", "libgcc-s1 (>= "},
                  {"libm.so.6", "libc6 (>= "}};
     for (const std::string& library : libraries) {
         SCOPED_TRACE(library);

@@ -48,7 +48,10 @@ protected:
     }
 
     const std::filesystem::path& root() const { return root_.path(); }
-    std::filesystem::path unpacked(const std::string& name) const { return root_.path() / archiveFolder / name; }
+    std::filesystem::path unpacked(const std::string& name) const
+    {
+        return root_.path() / archiveFolder / name;
+    }
 
 private:
     TemporaryFolder root_;
@@ -56,8 +59,8 @@ private:
 
 TEST_F(WindowsArchive, ProgramWritesTheWorkedExampleUnderWineAndExitsZero)
 {
-    const UnattendedRun run =
-        runWithoutTerminal(dialogue_texts::exampleInput(), wineCommand(unpacked("vexlar-calc.exe").string()), 60s);
+    const UnattendedRun run = runWithoutTerminal(dialogue_texts::exampleInput(),
+                                                 wineCommand(unpacked("vexlar-calc.exe").string()), 60s);
     ASSERT_TRUE(run.end.finished) << "still running after the time limit: the wait did not end";
     EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
     EXPECT_EQ(0, run.end.exitStatus);
