@@ -1,10 +1,13 @@
 # Thin front end over CMake. `make run` starts the calculator, `make windows`
 # cross-builds the Windows program, `make package` makes the Debian package
 # and the Windows zip archive of them, `make test` builds all of it and runs
-# every test, the Windows ones under Wine.
+# every test, the Windows ones under Wine, and the Linux ones once more in a
+# build with sanitizers.
 
 BUILD_DIR := build
 WINDOWS_DIR := $(BUILD_DIR)/windows
+SANITIZE_DIR := $(BUILD_DIR)/sanitize
+MEMCHECK_DIR := $(BUILD_DIR)/memcheck
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 
 .PHONY: all build run windows windows-all package test warnings bench clean
@@ -49,10 +52,11 @@ package: build windows
 	cpack --config $(WINDOWS_DIR)/CPackConfig.cmake
 
 # The Linux tests include those that run the Windows program under Wine and
-# those of the packages.
-test: build windows-all package
+# those of the packages; the sanitizer build runs the Linux tests once more.
+test: build windows-all package sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
+	cd $(SANITIZE_DIR) && ctest --output-on-failure
 
 # The product and its tests built with clang++ as well, any warning an error
 # (the other builds use g++ that way).
@@ -68,3 +72,28 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+.PHONY: sanitize memcheck
+
+# The product and the Linux tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer; `make test` runs these tests too. Sanitizers
+# need a dynamically linked program.
+$(SANITIZE_DIR)/configured.stamp: Makefile
+	cmake -S . -B $(SANITIZE_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_SANITIZE=ON -DVEXLAR_STATIC_LINK=OFF
+	touch $@
+
+sanitize: $(SANITIZE_DIR)/configured.stamp
+	cmake --build $(SANITIZE_DIR)
+
+# The tests that start the program, with the program under valgrind: any
+# leak or read of uninitialised memory fails them. valgrind sees the heap
+# only in a dynamically linked program.
+$(MEMCHECK_DIR)/configured.stamp: Makefile
+	cmake -S . -B $(MEMCHECK_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_MEMCHECK=ON -DVEXLAR_STATIC_LINK=OFF
+	touch $@
+
+memcheck: $(MEMCHECK_DIR)/configured.stamp
+	cmake --build $(MEMCHECK_DIR) --target vexlar_program_tests
+	cd $(MEMCHECK_DIR) && ctest --output-on-failure -L memcheck
