@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -82,7 +83,14 @@ int fileWith(const std::string& contents)
 
 Command calculatorCommand()
 {
-    return {VEXLAR_CALC_PATH};
+    Command command;
+    if (const char* runner = std::getenv("VEXLAR_PROGRAM_RUNNER")) {
+        std::istringstream words(runner);
+        for (std::string word; words >> word;)
+            command.push_back(word);
+    }
+    command.push_back(VEXLAR_CALC_PATH);
+    return command;
 }
 
 UnattendedRun runWithoutTerminal(const std::string& input, const Command& command,

@@ -27,7 +27,9 @@ struct UnattendedRun {
 // A program and its arguments, as exec takes them.
 using Command = std::vector<std::string>;
 
-// The calculator that this build made, run directly.
+// The calculator that this build made: run directly, or under the command
+// whose blank-separated words the environment variable VEXLAR_PROGRAM_RUNNER
+// holds (valgrind and its options, say).
 Command calculatorCommand();
 
 // Runs `command` in a session of its own (no controlling terminal), with
