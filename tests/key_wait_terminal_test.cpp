@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -104,23 +105,65 @@ TEST(KeyWaitInTerminal, KeysTypedBeforeTheWaitDoNotEndIt)
     EXPECT_EQ(0, session.unreadInput());
 }
 
-class KeyWaitSignals : public ::testing::TestWithParam<int> {};
+// Something from outside that ends the program during the wait, and how the
+// program must end then.
+struct OutsideEnd {
+    const char* name;
+    IgnoredSignals ignored;
+    std::function<void(TerminalSession&)> act;
+    int endingSignal;     // 0: exits with status 0
+    bool terminalRemains; // false when the terminal itself has gone
+};
 
-TEST_P(KeyWaitSignals, RestoreTheModeAndEndByTheSameSignal)
+void PrintTo(const OutsideEnd& c, std::ostream* os)
 {
-    TerminalSession session;
-    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
-    session.sendSignal(GetParam());
-    const ProcessEnd end = session.waitForEnd();
-    ASSERT_TRUE(end.finished);
-    EXPECT_FALSE(end.exited);
-    EXPECT_EQ(GetParam(), end.signal);
-    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+    *os << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, KeyWaitSignals, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
-                         });
+OutsideEnd signalled(const char* name, int signalNumber)
+{
+    return {name,
+            {},
+            [signalNumber](TerminalSession& session) { session.sendSignal(signalNumber); },
+            signalNumber,
+            true};
+}
+
+class KeyWaitEndedFromOutside : public ::testing::TestWithParam<OutsideEnd> {};
+
+TEST_P(KeyWaitEndedFromOutside, RestoresTheModeAndEndsAsTheEventSays)
+{
+    TerminalSession session(calculatorCommand(), GetParam().ignored);
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    GetParam().act(session);
+    const ProcessEnd end = session.waitForEnd();
+    ASSERT_TRUE(end.finished) << "the wait went on";
+    if (GetParam().endingSignal == 0) {
+        EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+        EXPECT_EQ(0, end.exitStatus);
+    } else {
+        EXPECT_FALSE(end.exited) << "exited with status " << end.exitStatus;
+        EXPECT_EQ(GetParam().endingSignal, end.signal);
+    }
+    if (GetParam().terminalRemains) {
+        EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, KeyWaitEndedFromOutside,
+    ::testing::Values(
+        // Signals sent with kill(1), SIGINT included: it is no key.
+        signalled("TERM", SIGTERM), signalled("HUP", SIGHUP), signalled("QUIT", SIGQUIT),
+        signalled("INT", SIGINT),
+        // The terminal window closed: the terminal hangs up, which sends SIGHUP.
+        OutsideEnd{"TerminalGone", {}, [](TerminalSession& session) { session.hangUp(); }, SIGHUP, false},
+        // Under nohup the hang-up only ends the input: the wait must end too.
+        OutsideEnd{"TerminalGoneWithSighupIgnored",
+                   {SIGHUP},
+                   [](TerminalSession& session) { session.hangUp(); },
+                   0,
+                   false}),
+    [](const ::testing::TestParamInfo<OutsideEnd>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,11 +18,16 @@
 
 namespace {
 
-// In the child: no core files from a test's SIGQUIT, then the program.
-[[noreturn]] void execCommand(const Command& command)
+// In the child: no core files from a test's SIGQUIT, the ending signals at
+// their default action but for `ignored`, then the program.
+[[noreturn]] void execCommand(const Command& command, const IgnoredSignals& ignored = {})
 {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    for (const int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE})
+        std::signal(signalNumber, SIG_DFL);
+    for (const int signalNumber : ignored)
+        std::signal(signalNumber, SIG_IGN);
     std::vector<char*> argv;
     for (const std::string& word : command)
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -79,6 +84,143 @@ int fileWith(const std::string& contents)
     return fd;
 }
 
+// The descriptor the child's standard input is made from, and for a
+// trickling pipe the end the feeder writes to; -1 for a closed one.
+struct EntriesEnds {
+    int forChild = -1;
+    int forFeeder = -1;
+    bool ready = false;
+};
+
+EntriesEnds openEntries(const std::string& input, EntriesFrom from)
+{
+    EntriesEnds ends;
+    switch (from) {
+    case EntriesFrom::file:
+        ends.forChild = fileWith(input);
+        ends.ready = ends.forChild >= 0;
+        break;
+    case EntriesFrom::tricklingPipe: {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) == 0) {
+            ends.forChild = pipeEnds[0];
+            ends.forFeeder = pipeEnds[1];
+            ends.ready = true;
+        }
+        break;
+    }
+    case EntriesFrom::closed:
+        ends.ready = true;
+        break;
+    case EntriesFrom::directory:
+        ends.forChild = open("/", O_RDONLY | O_DIRECTORY);
+        ends.ready = ends.forChild >= 0;
+        break;
+    case EntriesFrom::devNull:
+        ends.forChild = open("/dev/null", O_RDONLY);
+        ends.ready = ends.forChild >= 0;
+        break;
+    }
+    return ends;
+}
+
+// The descriptor the child's standard output is made from, and the end the
+// test reads, if any; -1 for a closed one.
+struct OutputEnds {
+    int forChild = -1;
+    int forTest = -1;
+    std::size_t filler = 0; // bytes already in the pipe before the child writes
+    bool ready = false;
+};
+
+// Fills the pipe that `writeEnd` writes to until it takes no more; returns
+// how many bytes that took.
+std::size_t fillPipe(int writeEnd)
+{
+    const int flags = fcntl(writeEnd, F_GETFL);
+    fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, '#');
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t wrote = write(writeEnd, block.data(), block.size());
+        if (wrote <= 0)
+            break;
+        filled += static_cast<std::size_t>(wrote);
+    }
+    fcntl(writeEnd, F_SETFL, flags);
+    return filled;
+}
+
+OutputEnds openOutput(OutputTo to)
+{
+    OutputEnds ends;
+    int pipeEnds[2];
+    switch (to) {
+    case OutputTo::pipe:
+    case OutputTo::fullPipe:
+    case OutputTo::brokenPipe:
+        if (pipe(pipeEnds) != 0)
+            return ends;
+        ends.forChild = pipeEnds[1];
+        ends.forTest = pipeEnds[0];
+        if (to == OutputTo::fullPipe)
+            ends.filler = fillPipe(pipeEnds[1]);
+        if (to == OutputTo::brokenPipe) {
+            close(pipeEnds[0]);
+            ends.forTest = -1;
+        }
+        ends.ready = true;
+        break;
+    case OutputTo::closed:
+        ends.ready = true;
+        break;
+    case OutputTo::devFull:
+        ends.forChild = open("/dev/full", O_WRONLY);
+        ends.ready = ends.forChild >= 0;
+        break;
+    }
+    return ends;
+}
+
+void closeIfOpen(int fd)
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+// In the child: `fd` as the standard descriptor `standard`, or that one
+// closed when `fd` is -1.
+void placeAs(int fd, int standard)
+{
+    if (fd < 0) {
+        close(standard);
+        return;
+    }
+    if (fd != standard) {
+        dup2(fd, standard);
+        close(fd);
+    }
+}
+
+// Writes `input` to `fd` one byte at a time with a pause after each, in a
+// process of its own that holds no other descriptor of the run (`unused`),
+// then ends; returns that process.
+pid_t startFeeder(const std::string& input, int fd, int unused)
+{
+    const pid_t feeder = fork();
+    if (feeder == 0) {
+        closeIfOpen(unused);
+        std::signal(SIGPIPE, SIG_DFL); // a program that stops reading ends the feeder
+        for (const char byte : input) {
+            if (write(fd, &byte, 1) != 1)
+                break;
+            usleep(5000);
+        }
+        _exit(0);
+    }
+    return feeder;
+}
+
 } // namespace
 
 Command calculatorCommand()
@@ -94,46 +236,64 @@ Command calculatorCommand()
 }
 
 UnattendedRun runWithoutTerminal(const std::string& input, const Command& command,
-                                 std::chrono::milliseconds limit)
+                                 std::chrono::milliseconds limit, const Plumbing& plumbing)
 {
     UnattendedRun run;
-    const int entries = fileWith(input);
-    int pipeEnds[2];
-    if (entries < 0 || pipe(pipeEnds) != 0)
+    const EntriesEnds entries = openEntries(input, plumbing.entries);
+    const OutputEnds output = openOutput(plumbing.output);
+    if (!entries.ready || !output.ready) {
+        closeIfOpen(entries.forChild);
+        closeIfOpen(entries.forFeeder);
+        closeIfOpen(output.forChild);
+        closeIfOpen(output.forTest);
         return run;
+    }
 
     const pid_t child = fork();
     if (child == 0) {
         setsid(); // a new session has no controlling terminal
-        dup2(entries, STDIN_FILENO);
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(entries);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        execCommand(command);
+        closeIfOpen(entries.forFeeder);
+        closeIfOpen(output.forTest);
+        placeAs(entries.forChild, STDIN_FILENO);
+        placeAs(output.forChild, STDOUT_FILENO);
+        execCommand(command, plumbing.ignored);
     }
-    close(entries);
-    close(pipeEnds[1]);
+    closeIfOpen(entries.forChild);
+    closeIfOpen(output.forChild);
+    pid_t feeder = -1;
+    if (entries.forFeeder >= 0) {
+        feeder = startFeeder(input, entries.forFeeder, output.forTest);
+        close(entries.forFeeder);
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    if (output.filler > 0) {
+        // The program is held up in its first write until the test reads.
+        usleep(300 * 1000);
+    }
     char block[4096];
-    for (;;) {
+    while (output.forTest >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd watch{pipeEnds[0], POLLIN, 0};
+        pollfd watch{output.forTest, POLLIN, 0};
         if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0)
             break;
-        const ssize_t got = read(pipeEnds[0], block, sizeof block);
+        const ssize_t got = read(output.forTest, block, sizeof block);
         if (got <= 0)
             break;
         run.output.append(block, static_cast<std::size_t>(got));
     }
-    close(pipeEnds[0]);
+    closeIfOpen(output.forTest);
+    run.output.erase(0, std::min(output.filler, run.output.size()));
     run.end = reap(child, deadline);
+    if (feeder > 0) {
+        kill(feeder, SIGKILL);
+        waitpid(feeder, nullptr, 0);
+    }
     return run;
 }
 
-TerminalSession::TerminalSession(const Command& command)
+TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& ignored)
 {
     if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0)
         return;
@@ -145,7 +305,7 @@ TerminalSession::TerminalSession(const Command& command)
         // and the standard streams; dup it first so the test's end stays.
         login_tty(dup(terminal_));
         close(terminal_);
-        execCommand(command);
+        execCommand(command, ignored);
     }
 }
 
@@ -243,6 +403,13 @@ bool TerminalSession::running()
 void TerminalSession::sendSignal(int signalNumber)
 {
     kill(child_, signalNumber);
+}
+
+void TerminalSession::hangUp()
+{
+    if (master_ >= 0)
+        close(master_);
+    master_ = -1;
 }
 
 std::string TerminalSession::screen() const

@@ -32,11 +32,44 @@ using Command = std::vector<std::string>;
 // holds (valgrind and its options, say).
 Command calculatorCommand();
 
+// Signals that a started program finds ignored, as under nohup; it finds
+// every other signal that ends a program (hang-up, interrupt, quit,
+// termination, broken pipe) at its default action, whatever the test's own.
+using IgnoredSignals = std::vector<int>;
+
+// What an unattended program's standard input is.
+enum class EntriesFrom {
+    file,          // a file holding the input
+    tricklingPipe, // a pipe that delivers the input one byte at a time, with pauses
+    closed,        // no descriptor 0 at all; the input goes unused
+    directory,     // a directory, which reading fails on; the input goes unused
+    devNull,       // /dev/null, empty; the input goes unused
+};
+
+// What an unattended program's standard output is.
+enum class OutputTo {
+    pipe,       // a pipe that the test reads as it comes
+    fullPipe,   // a pipe already full when the program starts, read only after a pause
+    closed,     // no descriptor 1 at all
+    devFull,    // /dev/full, on which every write fails for want of space
+    brokenPipe, // a pipe whose reading end nobody holds
+};
+
+// How an unattended program is connected; by default, as a file redirection
+// and a pipe to the test.
+struct Plumbing {
+    EntriesFrom entries = EntriesFrom::file;
+    OutputTo output = OutputTo::pipe;
+    IgnoredSignals ignored;
+};
+
 // Runs `command` in a session of its own (no controlling terminal), with
-// `input` as the contents of the file on its standard input, and collects its
-// standard output. Kills it if it has not ended within `limit`.
+// `input` as its standard input's contents, and collects its standard output
+// (nothing, unless that is a pipe the test can read). Kills it if it has not
+// ended within `limit`.
 UnattendedRun runWithoutTerminal(const std::string& input, const Command& command = calculatorCommand(),
-                                 std::chrono::milliseconds limit = std::chrono::seconds(10));
+                                 std::chrono::milliseconds limit = std::chrono::seconds(10),
+                                 const Plumbing& plumbing = {});
 
 // A program (the calculator unless told otherwise) running in a new session
 // whose controlling terminal is a pseudo-terminal. The test keeps the terminal's own end open as well, to
@@ -45,8 +78,10 @@ class TerminalSession {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Starts `command`; standard input, output and error are the terminal.
-    explicit TerminalSession(const Command& command = calculatorCommand());
+    // Starts `command`, with the signals `ignored` ignored; standard input,
+    // output and error are the terminal.
+    explicit TerminalSession(const Command& command = calculatorCommand(),
+                             const IgnoredSignals& ignored = {});
     // Kills the calculator if it still runs and closes both ends.
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
@@ -70,6 +105,9 @@ public:
     bool running();
     // Sends `signalNumber` to the calculator.
     void sendSignal(int signalNumber);
+    // Closes the terminal's master end, as a terminal window that is closed
+    // does: the terminal hangs up and goes away.
+    void hangUp();
 
     // Everything the terminal showed so far, with its CR LF line ends as LF.
     std::string screen() const;
