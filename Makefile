@@ -8,6 +8,8 @@ BUILD_DIR := build
 WINDOWS_DIR := $(BUILD_DIR)/windows
 SANITIZE_DIR := $(BUILD_DIR)/sanitize
 MEMCHECK_DIR := $(BUILD_DIR)/memcheck
+FUZZ_DIR := $(BUILD_DIR)/fuzz
+FUZZ_SECONDS ?= 60
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 
 .PHONY: all build run windows windows-all package test warnings bench clean
@@ -73,7 +75,7 @@ bench: build
 clean:
 	rm -rf $(BUILD_DIR)
 
-.PHONY: sanitize memcheck
+.PHONY: sanitize memcheck fuzz
 
 # The product and the Linux tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer; `make test` runs these tests too. Sanitizers
@@ -97,3 +99,24 @@ $(MEMCHECK_DIR)/configured.stamp: Makefile
 memcheck: $(MEMCHECK_DIR)/configured.stamp
 	cmake --build $(MEMCHECK_DIR) --target vexlar_program_tests
 	cd $(MEMCHECK_DIR) && ctest --output-on-failure -L memcheck
+
+# The libFuzzer targets, built with clang++, each run for FUZZ_SECONDS
+# seconds from the seed corpus in tests/fuzz/corpus; any crash, failed
+# property or sanitizer report fails this, and leaves the input that did it in
+# build/fuzz/artifacts. What the fuzzer finds worth keeping goes to
+# build/fuzz/corpus.
+FUZZ_TARGETS := dialogue_fuzz entry_readers_fuzz
+
+$(FUZZ_DIR)/configured.stamp: Makefile
+	cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_FUZZ=ON -DVEXLAR_BUILD_TESTS=OFF -DVEXLAR_STATIC_LINK=OFF
+	touch $@
+
+fuzz: $(FUZZ_DIR)/configured.stamp
+	cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
+	mkdir -p $(FUZZ_DIR)/artifacts
+	set -e; for target in $(FUZZ_TARGETS); do \
+	    mkdir -p $(FUZZ_DIR)/corpus/$$target; \
+	    $(FUZZ_DIR)/tests/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	        -artifact_prefix=$(FUZZ_DIR)/artifacts/$$target- $(FUZZ_DIR)/corpus/$$target tests/fuzz/corpus; \
+	done
