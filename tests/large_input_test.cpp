@@ -63,8 +63,11 @@ private:
 // The calculator with `input` as its standard input and no terminal.
 UnattendedRun runOn(const TemporaryInput& input)
 {
-    const Command fromFile = {"/bin/sh", "-c", "exec \"$0\" < \"$1\"", calculatorCommand().front(),
-                              input.path()};
+    // The shell opens the file and runs the calculator's command (which may
+    // start it under a checker) with the file as its standard input.
+    Command fromFile = {"/bin/sh", "-c", "exec \"$@\" < \"$0\"", input.path()};
+    for (const std::string& word : calculatorCommand())
+        fromFile.push_back(word);
     // Generous: the sanitizer and memory-checking builds run this too.
     return runWithoutTerminal("", fromFile, 300s);
 }
