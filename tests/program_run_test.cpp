@@ -11,9 +11,7 @@
 #include <string>
 #include <tuple>
 
-namespace {
-
-const char* name(EntriesFrom from)
+static const char* name(EntriesFrom from)
 {
     switch (from) {
     case EntriesFrom::file:
@@ -29,6 +27,14 @@ const char* name(EntriesFrom from)
     }
     return "?";
 }
+
+// Found by argument-dependent lookup, so in the namespace of EntriesFrom.
+static void PrintTo(EntriesFrom from, std::ostream* os)
+{
+    *os << name(from);
+}
+
+namespace {
 
 class ProgramWithoutTerminal : public ::testing::TestWithParam<std::tuple<UnattendedCase, EntriesFrom>> {};
 
