@@ -58,7 +58,7 @@ package: build windows
 test: build windows-all package sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
-	cd $(SANITIZE_DIR) && ctest --output-on-failure
+	cd $(SANITIZE_DIR) && ctest --output-on-failure --label-exclude package
 
 # The product and its tests built with clang++ as well, any warning an error
 # (the other builds use g++ that way).
@@ -78,8 +78,9 @@ clean:
 .PHONY: sanitize memcheck fuzz
 
 # The product and the Linux tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer; `make test` runs these tests too. Sanitizers
-# need a dynamically linked program.
+# UndefinedBehaviorSanitizer; `make test` runs these tests too, all but those
+# of the packages, which are made from the release build. Sanitizers need a
+# dynamically linked program.
 $(SANITIZE_DIR)/configured.stamp: Makefile
 	cmake -S . -B $(SANITIZE_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_SANITIZE=ON -DVEXLAR_STATIC_LINK=OFF
