@@ -100,12 +100,15 @@ EntriesEnds openEntries(const std::string& input, EntriesFrom from)
         ends.forChild = fileWith(input);
         ends.ready = ends.forChild >= 0;
         break;
-    case EntriesFrom::tricklingPipe: {
+    case EntriesFrom::tricklingPipe:
+    case EntriesFrom::nonBlockingTricklingPipe: {
         int pipeEnds[2];
         if (pipe(pipeEnds) == 0) {
             ends.forChild = pipeEnds[0];
             ends.forFeeder = pipeEnds[1];
             ends.ready = true;
+            if (from == EntriesFrom::nonBlockingTricklingPipe)
+                ends.ready = fcntl(pipeEnds[0], F_SETFL, fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK) == 0;
         }
         break;
     }
@@ -158,13 +161,16 @@ OutputEnds openOutput(OutputTo to)
     switch (to) {
     case OutputTo::pipe:
     case OutputTo::fullPipe:
+    case OutputTo::nonBlockingFullPipe:
     case OutputTo::brokenPipe:
         if (pipe(pipeEnds) != 0)
             return ends;
         ends.forChild = pipeEnds[1];
         ends.forTest = pipeEnds[0];
-        if (to == OutputTo::fullPipe)
+        if (to == OutputTo::fullPipe || to == OutputTo::nonBlockingFullPipe)
             ends.filler = fillPipe(pipeEnds[1]);
+        if (to == OutputTo::nonBlockingFullPipe)
+            fcntl(pipeEnds[1], F_SETFL, fcntl(pipeEnds[1], F_GETFL) | O_NONBLOCK);
         if (to == OutputTo::brokenPipe) {
             close(pipeEnds[0]);
             ends.forTest = -1;

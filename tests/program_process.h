@@ -39,20 +39,23 @@ using IgnoredSignals = std::vector<int>;
 
 // What an unattended program's standard input is.
 enum class EntriesFrom {
-    file,          // a file holding the input
-    tricklingPipe, // a pipe that delivers the input one byte at a time, with pauses
-    closed,        // no descriptor 0 at all; the input goes unused
-    directory,     // a directory, which reading fails on; the input goes unused
-    devNull,       // /dev/null, empty; the input goes unused
+    file,                     // a file holding the input
+    tricklingPipe,            // a pipe that delivers the input one byte at a time, with pauses
+    nonBlockingTricklingPipe, // the same, its reading end set non-blocking, as another
+                              // program may leave a shared descriptor
+    closed,                   // no descriptor 0 at all; the input goes unused
+    directory,                // a directory, which reading fails on; the input goes unused
+    devNull,                  // /dev/null, empty; the input goes unused
 };
 
 // What an unattended program's standard output is.
 enum class OutputTo {
-    pipe,       // a pipe that the test reads as it comes
-    fullPipe,   // a pipe already full when the program starts, read only after a pause
-    closed,     // no descriptor 1 at all
-    devFull,    // /dev/full, on which every write fails for want of space
-    brokenPipe, // a pipe whose reading end nobody holds
+    pipe,                // a pipe that the test reads as it comes
+    fullPipe,            // a pipe already full when the program starts, read only after a pause
+    nonBlockingFullPipe, // the same, its writing end set non-blocking
+    closed,              // no descriptor 1 at all
+    devFull,             // /dev/full, on which every write fails for want of space
+    brokenPipe,          // a pipe whose reading end nobody holds
 };
 
 // How an unattended program is connected; by default, as a file redirection

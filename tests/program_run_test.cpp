@@ -18,6 +18,8 @@ static const char* name(EntriesFrom from)
         return "File";
     case EntriesFrom::tricklingPipe:
         return "TricklingPipe";
+    case EntriesFrom::nonBlockingTricklingPipe:
+        return "NonBlockingTricklingPipe";
     case EntriesFrom::closed:
         return "Closed";
     case EntriesFrom::directory:
@@ -57,10 +59,12 @@ std::string runName(const ::testing::TestParamInfo<std::tuple<UnattendedCase, En
 }
 
 // Whether the entries come all at once or a byte at a time, the reading rules
-// give the same figures.
+// give the same figures; a descriptor left non-blocking makes the program
+// wait for the next byte all the same, not take its absence for the end.
 INSTANTIATE_TEST_SUITE_P(Runs, ProgramWithoutTerminal,
                          ::testing::Combine(::testing::ValuesIn(unattendedRuns()),
-                                            ::testing::Values(EntriesFrom::file, EntriesFrom::tricklingPipe)),
+                                            ::testing::Values(EntriesFrom::file, EntriesFrom::tricklingPipe,
+                                                              EntriesFrom::nonBlockingTricklingPipe)),
                          runName);
 
 // A standard input that is missing, cannot be read or is empty gives no
@@ -103,7 +107,7 @@ TEST_P(ProgramOutput, EndsLikeAUnixProgram)
         EXPECT_FALSE(run.end.exited) << "exited with status " << run.end.exitStatus;
         EXPECT_EQ(GetParam().endingSignal, run.end.signal);
     }
-    if (GetParam().output == OutputTo::fullPipe) {
+    if (GetParam().output == OutputTo::fullPipe || GetParam().output == OutputTo::nonBlockingFullPipe) {
         EXPECT_EQ(dialogue_texts::unechoedScreen("15", "14.999"), run.output)
             << "text lost while the pipe was full";
     }
@@ -117,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"ReaderGone", OutputTo::brokenPipe, {}, SIGPIPE},
                       OutputCase{"ReaderGoneWithSigpipeIgnored", OutputTo::brokenPipe, {SIGPIPE}, 0},
                       // The program waits until the reader makes room, and loses nothing.
-                      OutputCase{"FullPipeReadLater", OutputTo::fullPipe, {}, 0}),
+                      OutputCase{"FullPipeReadLater", OutputTo::fullPipe, {}, 0},
+                      OutputCase{"NonBlockingFullPipeReadLater", OutputTo::nonBlockingFullPipe, {}, 0}),
     [](const ::testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "dialogue/standard_input_source.h"
 
+#include "dialogue/descriptor_wait.h"
+
 #include <cerrno>
 #include <climits>
 #include <unistd.h> // read(); MinGW-w64 provides it over the C runtime's _read
@@ -12,7 +14,7 @@ std::size_t StandardInputSource::readSome(char* into, std::size_t capacity)
         const auto got = ::read(0, into, count);
         if (got >= 0)
             return static_cast<std::size_t>(got);
-        if (errno != EINTR)
+        if (errno != EINTR && !waitIfItWouldBlock(0, Transfer::reading))
             return 0;
     }
 }

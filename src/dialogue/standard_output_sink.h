@@ -17,8 +17,8 @@ public:
     // Holds the text, flushing first when it would not fit.
     void write(const char* text, std::size_t length) override;
     // Writes all that is held to descriptor 1, retrying interrupted and
-    // partial writes. Output that cannot be written (descriptor closed, disk
-    // full) is dropped: the dialogue goes on, and nothing is reported.
+    // partial writes, and waiting when a non-blocking descriptor is full. Output that cannot be written
+    // (descriptor closed, disk full) is dropped: the dialogue goes on, and nothing is reported.
     void flush() override;
 
 private:
