@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Signals sent with kill(1), SIGINT included: it is no key.
         signalled("TERM", SIGTERM), signalled("HUP", SIGHUP), signalled("QUIT", SIGQUIT),
         signalled("INT", SIGINT),
+        // Other signals whose default action ends a process.
+        signalled("USR1", SIGUSR1), signalled("ALRM", SIGALRM), signalled("XCPU", SIGXCPU),
         // The terminal window closed: the terminal hangs up, which sends SIGHUP.
         OutsideEnd{"TerminalGone", {}, [](TerminalSession& session) { session.hangUp(); }, SIGHUP, false},
         // Under nohup the hang-up only ends the input: the wait must end too.

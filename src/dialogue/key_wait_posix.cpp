@@ -18,10 +18,11 @@ namespace {
 // key's escape sequence in one go; a lone ESC followed by silence is Escape.
 constexpr int keyTailMilliseconds = 100;
 
-// Signals that end the process during the wait: each puts the terminal's mode
-// back first. Ctrl+C and friends no longer send them, but kill(1) and a
-// closed terminal still can.
-constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// Signals whose default action ends the process, as they may come during the
+// wait: each puts the terminal's mode back first. Ctrl+C and friends no
+// longer send them, but kill(1), a closed terminal or a timer still can.
+constexpr int endingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGINT,  SIGUSR1, SIGUSR2,
+                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 constexpr std::size_t endingSignalCount = sizeof endingSignals / sizeof endingSignals[0];
 
 // The console keyboard, opened on the first wait and kept open; -1 when it
