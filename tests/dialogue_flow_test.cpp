@@ -34,7 +34,7 @@ TEST(RunDialogue, WorkedExampleGivesFifteenAndFourteenPointNineNineNine)
     // One entry per read, as a terminal hands over one line at a time.
     DialogueRun run(dialogue_texts::exampleInput(), 2);
     const std::string screen = dialogue_texts::unechoedScreen("15", "14.999");
-    EXPECT_EQ(screen, run.output.str());
+    EXPECT_EQ(screen, run.output.written);
     EXPECT_EQ(0, run.status);
     EXPECT_EQ(1, run.waits);
     // The closing prompt was on screen, with nothing after it, during the wait.
@@ -86,7 +86,7 @@ TEST(RunDialogue, BadFirstEntryLeavesStartingValues)
 {
     // foreigners is 0; distance and garrison keep 0, so the percent is 0 / 0.
     DialogueRun run("x\n1\n2\n");
-    EXPECT_EQ(dialogue_texts::unechoedScreen("0", "nan"), run.output.str());
+    EXPECT_EQ(dialogue_texts::unechoedScreen("0", "nan"), run.output.written);
     EXPECT_EQ(1, run.waits);
 }
 

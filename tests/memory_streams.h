@@ -47,9 +47,6 @@ public:
         flushed = written;
     }
 
-    // Everything written so far, flushed or not.
-    const std::string& str() const { return written; }
-
     std::string written; // everything written so far
     int flushes = 0;     // how many times the output was flushed
     std::string flushed; // everything written up to the last flush
