@@ -1,10 +1,10 @@
 #include "dialogue/dialogue_flow.h"
 
-#include "dialogue/console_input.h"
+#include "entries/entry_readers.h"
 #include "dialogue/figure_format.h"
-#include "dialogue/key_wait.h"
-#include "dialogue/standard_input_source.h"
-#include "dialogue/standard_output_sink.h"
+#include "keyboard/key_wait.h"
+#include "io/standard_input_source.h"
+#include "io/standard_output_sink.h"
 #include "estimate/garrison_estimate.h"
 
 namespace {

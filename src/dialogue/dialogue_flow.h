@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogue/entry_stream.h"
-#include "dialogue/text_sink.h"
+#include "entries/entry_stream.h"
+#include "io/text_sink.h"
 
 #include <functional>
 

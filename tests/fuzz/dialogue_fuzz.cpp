@@ -3,10 +3,10 @@
 // input, whatever the figures come to.
 
 #include "dialogue/dialogue_flow.h"
-#include "dialogue_texts.h"
-#include "figure_rendering.h"
+#include "support/dialogue_texts.h"
+#include "support/figure_rendering.h"
 #include "fuzz_check.h"
-#include "memory_streams.h"
+#include "support/memory_streams.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // with the bytes arriving all at once or a few at a time. Checks what holds
 // for every read, whatever the value it gives.
 
-#include "dialogue/console_input.h"
+#include "entries/entry_readers.h"
 #include "fuzz_check.h"
-#include "memory_streams.h"
+#include "support/memory_streams.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,30 @@
+#include "io/descriptor_wait.h"
+
+#include <cerrno>
+#include <poll.h>
+
+namespace {
+
+bool wouldBlock(int error)
+{
+    // POSIX allows the two names to differ; on Linux they are one.
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+} // namespace
+
+bool waitIfItWouldBlock(int descriptor, Transfer transfer)
+{
+    if (!wouldBlock(errno))
+        return false;
+    // A descriptor that ends or fails is reported ready too, and the repeated
+    // call then says so: the wait cannot spin.
+    pollfd watch{descriptor, static_cast<short>(transfer == Transfer::reading ? POLLIN : POLLOUT), 0};
+    for (;;) {
+        const int ready = ::poll(&watch, 1, -1);
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}

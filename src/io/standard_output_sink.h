@@ -1,0 +1,31 @@
+#pragma once
+
+#include "io/text_sink.h"
+
+#include <cstddef>
+
+// The process's standard output, buffered here and written straight to its
+// descriptor: no stream library is set up, so the program starts at once.
+class StandardOutputSink final : public TextSink {
+public:
+    StandardOutputSink() = default;
+    StandardOutputSink(const StandardOutputSink&) = delete;
+    StandardOutputSink& operator=(const StandardOutputSink&) = delete;
+    // Flushes what is still held.
+    ~StandardOutputSink();
+
+    // Holds the text, flushing first when it would not fit.
+    void write(const char* text, std::size_t length) override;
+    // Writes all that is held to descriptor 1, retrying interrupted and
+    // partial writes, and waiting when a non-blocking descriptor is full. Output that cannot be written
+    // (descriptor closed, disk full) is dropped: the dialogue goes on, and nothing is reported.
+    void flush() override;
+
+private:
+    // Writes `length` bytes from `text`, or as many as the descriptor takes.
+    static void writeAll(const char* text, std::size_t length);
+
+    static constexpr std::size_t capacity = 4096;
+    char buffer_[capacity];
+    std::size_t held_ = 0;
+};

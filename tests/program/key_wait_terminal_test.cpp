@@ -1,0 +1,171 @@
+// The calculator inside a pseudo-terminal that the test types into: the
+// screen a user sees, the keys that end the closing wait, and the terminal's
+// mode afterwards.
+
+#include "support/dialogue_texts.h"
+#include "program/program_process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Answers all nine prompts in one line and waits until the closing wait has
+// the terminal in raw mode.
+void answerAndReachTheWait(TerminalSession& session, const std::string& afterTheLine = "")
+{
+    ASSERT_TRUE(session.waitForScreenEnding(dialogue_texts::prompts[0]));
+    session.type("3 1 2 2 .5 300 100 2 1\r" + afterTheLine);
+    ASSERT_TRUE(session.waitForScreenEnding(dialogue_texts::closingPrompt)) << session.screen();
+    ASSERT_TRUE(session.waitForRawMode());
+}
+
+TEST(KeyWaitInTerminal, TypedDialogueShowsEachEntryAfterItsPrompt)
+{
+    TerminalSession session;
+    std::string expected = dialogue_texts::heading;
+    for (std::size_t i = 0; i < 9; ++i) {
+        ASSERT_TRUE(session.waitForScreenEnding(expected + dialogue_texts::prompts[i])) << session.screen();
+        session.type(std::string(dialogue_texts::exampleEntries[i]) + "\r");
+        expected += dialogue_texts::prompts[i] + std::string(dialogue_texts::exampleEntries[i]) + "\n";
+    }
+    expected += dialogue_texts::figures("15", "14.999");
+    ASSERT_TRUE(session.waitForScreenEnding(expected)) << session.screen();
+    EXPECT_EQ(expected, session.screen());
+
+    // While it waits: raw input, and the figures stay on screen.
+    ASSERT_TRUE(session.waitForRawMode());
+    const termios waiting = session.mode();
+    EXPECT_EQ(0u, waiting.c_lflag & (ICANON | ECHO | ISIG | IEXTEN));
+    EXPECT_EQ(0u, waiting.c_iflag & (IXON | ICRNL));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(session.running());
+
+    session.type("q");
+    const ProcessEnd end = session.waitForEnd();
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(0, end.exitStatus);
+    EXPECT_EQ(expected, session.screen()) << "nothing is written after the wait";
+    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+}
+
+struct KeyCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeyWaitKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyWaitKeys, OneKeyEndsTheWaitAndIsTakenWhole)
+{
+    TerminalSession session;
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    session.type(GetParam().bytes);
+    const ProcessEnd end = session.waitForEnd();
+    ASSERT_TRUE(end.finished) << "the key did not end the wait";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(0, end.exitStatus);
+    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+    EXPECT_EQ(0, session.unreadInput()) << "part of the key is left for the shell";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyWaitKeys,
+    ::testing::Values(KeyCase{"Letter", "q"}, KeyCase{"Enter", "\r"}, KeyCase{"Escape", "\x1b"},
+                      KeyCase{"CtrlC", "\x03"}, KeyCase{"CtrlZ", "\x1a"}, KeyCase{"CtrlBackslash", "\x1c"},
+                      KeyCase{"CtrlS", "\x13"}, KeyCase{"F1", "\x1bOP"}, KeyCase{"F12", "\x1b[24~"},
+                      KeyCase{"ArrowUp", "\x1b[A"}, KeyCase{"Delete", "\x1b[3~"},
+                      KeyCase{"AccentedLetter", "\xc3\xa9"}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyWaitInTerminal, KeysTypedBeforeTheWaitDoNotEndIt)
+{
+    TerminalSession session;
+    // A whole extra line and a partial one, typed along with the entries.
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session, "zz\rab"));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(session.running()) << "type-ahead ended the wait";
+
+    session.type("k");
+    const ProcessEnd end = session.waitForEnd();
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(0, end.exitStatus);
+    EXPECT_EQ(0, session.unreadInput());
+}
+
+// Something from outside that ends the program during the wait, and how the
+// program must end then.
+struct OutsideEnd {
+    const char* name;
+    IgnoredSignals ignored;
+    std::function<void(TerminalSession&)> act;
+    int endingSignal;     // 0: exits with status 0
+    bool terminalRemains; // false when the terminal itself has gone
+};
+
+void PrintTo(const OutsideEnd& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+OutsideEnd signalled(const char* name, int signalNumber)
+{
+    return {name,
+            {},
+            [signalNumber](TerminalSession& session) { session.sendSignal(signalNumber); },
+            signalNumber,
+            true};
+}
+
+class KeyWaitEndedFromOutside : public ::testing::TestWithParam<OutsideEnd> {};
+
+TEST_P(KeyWaitEndedFromOutside, RestoresTheModeAndEndsAsTheEventSays)
+{
+    TerminalSession session(calculatorCommand(), GetParam().ignored);
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    GetParam().act(session);
+    const ProcessEnd end = session.waitForEnd();
+    ASSERT_TRUE(end.finished) << "the wait went on";
+    if (GetParam().endingSignal == 0) {
+        EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+        EXPECT_EQ(0, end.exitStatus);
+    } else {
+        EXPECT_FALSE(end.exited) << "exited with status " << end.exitStatus;
+        EXPECT_EQ(GetParam().endingSignal, end.signal);
+    }
+    if (GetParam().terminalRemains) {
+        EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, KeyWaitEndedFromOutside,
+    ::testing::Values(
+        // Signals sent with kill(1), SIGINT included: it is no key.
+        signalled("TERM", SIGTERM), signalled("HUP", SIGHUP), signalled("QUIT", SIGQUIT),
+        signalled("INT", SIGINT),
+        // Other signals whose default action ends a process.
+        signalled("USR1", SIGUSR1), signalled("ALRM", SIGALRM), signalled("XCPU", SIGXCPU),
+        // The terminal window closed: the terminal hangs up, which sends SIGHUP.
+        OutsideEnd{"TerminalGone", {}, [](TerminalSession& session) { session.hangUp(); }, SIGHUP, false},
+        // Under nohup the hang-up only ends the input: the wait must end too.
+        OutsideEnd{"TerminalGoneWithSighupIgnored",
+                   {SIGHUP},
+                   [](TerminalSession& session) { session.hangUp(); },
+                   0,
+                   false}),
+    [](const ::testing::TestParamInfo<OutsideEnd>& info) { return std::string(info.param.name); });
+
+} // namespace

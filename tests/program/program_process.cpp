@@ -1,0 +1,462 @@
+#include "program/program_process.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+namespace {
+
+// In the child: no core files from a test's SIGQUIT, the ending signals at
+// their default action but for `ignored`, then the program.
+[[noreturn]] void execCommand(const Command& command, const IgnoredSignals& ignored = {})
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    for (const int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE})
+        std::signal(signalNumber, SIG_DFL);
+    for (const int signalNumber : ignored)
+        std::signal(signalNumber, SIG_IGN);
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    std::perror(argv[0]);
+    _exit(127);
+}
+
+ProcessEnd describe(int status)
+{
+    ProcessEnd end;
+    end.finished = true;
+    end.exited = WIFEXITED(status);
+    if (end.exited)
+        end.exitStatus = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        end.signal = WTERMSIG(status);
+    return end;
+}
+
+// Reaps `child`, killing it if it has not ended by `deadline`.
+ProcessEnd reap(pid_t child, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return describe(status);
+        if (done < 0)
+            return ProcessEnd{};
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return ProcessEnd{};
+        }
+        usleep(5000);
+    }
+}
+
+// A file holding `contents`, unlinked at once so nothing is left behind.
+int fileWith(const std::string& contents)
+{
+    char path[] = "/tmp/vexlar-entries-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return -1;
+    unlink(path);
+    if (write(fd, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size()) ||
+        lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The descriptor the child's standard input is made from, and for a
+// trickling pipe the end the feeder writes to; -1 for a closed one.
+struct EntriesEnds {
+    int forChild = -1;
+    int forFeeder = -1;
+    bool ready = false;
+};
+
+EntriesEnds openEntries(const std::string& input, EntriesFrom from)
+{
+    EntriesEnds ends;
+    switch (from) {
+    case EntriesFrom::file:
+        ends.forChild = fileWith(input);
+        ends.ready = ends.forChild >= 0;
+        break;
+    case EntriesFrom::tricklingPipe:
+    case EntriesFrom::nonBlockingTricklingPipe: {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) == 0) {
+            ends.forChild = pipeEnds[0];
+            ends.forFeeder = pipeEnds[1];
+            ends.ready = true;
+            if (from == EntriesFrom::nonBlockingTricklingPipe)
+                ends.ready = fcntl(pipeEnds[0], F_SETFL, fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK) == 0;
+        }
+        break;
+    }
+    case EntriesFrom::closed:
+        ends.ready = true;
+        break;
+    case EntriesFrom::directory:
+        ends.forChild = open("/", O_RDONLY | O_DIRECTORY);
+        ends.ready = ends.forChild >= 0;
+        break;
+    case EntriesFrom::devNull:
+        ends.forChild = open("/dev/null", O_RDONLY);
+        ends.ready = ends.forChild >= 0;
+        break;
+    }
+    return ends;
+}
+
+// The descriptor the child's standard output is made from, and the end the
+// test reads, if any; -1 for a closed one.
+struct OutputEnds {
+    int forChild = -1;
+    int forTest = -1;
+    std::size_t filler = 0; // bytes already in the pipe before the child writes
+    bool ready = false;
+};
+
+// Fills the pipe that `writeEnd` writes to until it takes no more; returns
+// how many bytes that took.
+std::size_t fillPipe(int writeEnd)
+{
+    const int flags = fcntl(writeEnd, F_GETFL);
+    fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, '#');
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t wrote = write(writeEnd, block.data(), block.size());
+        if (wrote <= 0)
+            break;
+        filled += static_cast<std::size_t>(wrote);
+    }
+    fcntl(writeEnd, F_SETFL, flags);
+    return filled;
+}
+
+OutputEnds openOutput(OutputTo to)
+{
+    OutputEnds ends;
+    int pipeEnds[2];
+    switch (to) {
+    case OutputTo::pipe:
+    case OutputTo::fullPipe:
+    case OutputTo::nonBlockingFullPipe:
+    case OutputTo::brokenPipe:
+        if (pipe(pipeEnds) != 0)
+            return ends;
+        ends.forChild = pipeEnds[1];
+        ends.forTest = pipeEnds[0];
+        if (to == OutputTo::fullPipe || to == OutputTo::nonBlockingFullPipe)
+            ends.filler = fillPipe(pipeEnds[1]);
+        if (to == OutputTo::nonBlockingFullPipe)
+            fcntl(pipeEnds[1], F_SETFL, fcntl(pipeEnds[1], F_GETFL) | O_NONBLOCK);
+        if (to == OutputTo::brokenPipe) {
+            close(pipeEnds[0]);
+            ends.forTest = -1;
+        }
+        ends.ready = true;
+        break;
+    case OutputTo::closed:
+        ends.ready = true;
+        break;
+    case OutputTo::devFull:
+        ends.forChild = open("/dev/full", O_WRONLY);
+        ends.ready = ends.forChild >= 0;
+        break;
+    }
+    return ends;
+}
+
+void closeIfOpen(int fd)
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+// In the child: `fd` as the standard descriptor `standard`, or that one
+// closed when `fd` is -1.
+void placeAs(int fd, int standard)
+{
+    if (fd < 0) {
+        close(standard);
+        return;
+    }
+    if (fd != standard) {
+        dup2(fd, standard);
+        close(fd);
+    }
+}
+
+// Writes `input` to `fd` one byte at a time with a pause after each, in a
+// process of its own that holds no other descriptor of the run (`unused`),
+// then ends; returns that process.
+pid_t startFeeder(const std::string& input, int fd, int unused)
+{
+    const pid_t feeder = fork();
+    if (feeder == 0) {
+        closeIfOpen(unused);
+        std::signal(SIGPIPE, SIG_DFL); // a program that stops reading ends the feeder
+        for (const char byte : input) {
+            if (write(fd, &byte, 1) != 1)
+                break;
+            usleep(5000);
+        }
+        _exit(0);
+    }
+    return feeder;
+}
+
+} // namespace
+
+Command calculatorCommand()
+{
+    Command command;
+    if (const char* runner = std::getenv("VEXLAR_PROGRAM_RUNNER")) {
+        std::istringstream words(runner);
+        for (std::string word; words >> word;)
+            command.push_back(word);
+    }
+    command.push_back(VEXLAR_CALC_PATH);
+    return command;
+}
+
+UnattendedRun runWithoutTerminal(const std::string& input, const Command& command,
+                                 std::chrono::milliseconds limit, const Plumbing& plumbing)
+{
+    UnattendedRun run;
+    const EntriesEnds entries = openEntries(input, plumbing.entries);
+    const OutputEnds output = openOutput(plumbing.output);
+    if (!entries.ready || !output.ready) {
+        closeIfOpen(entries.forChild);
+        closeIfOpen(entries.forFeeder);
+        closeIfOpen(output.forChild);
+        closeIfOpen(output.forTest);
+        return run;
+    }
+
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid(); // a new session has no controlling terminal
+        closeIfOpen(entries.forFeeder);
+        closeIfOpen(output.forTest);
+        placeAs(entries.forChild, STDIN_FILENO);
+        placeAs(output.forChild, STDOUT_FILENO);
+        execCommand(command, plumbing.ignored);
+    }
+    closeIfOpen(entries.forChild);
+    closeIfOpen(output.forChild);
+    pid_t feeder = -1;
+    if (entries.forFeeder >= 0) {
+        feeder = startFeeder(input, entries.forFeeder, output.forTest);
+        close(entries.forFeeder);
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    if (output.filler > 0) {
+        // The program is held up in its first write until the test reads.
+        usleep(300 * 1000);
+    }
+    char block[4096];
+    while (output.forTest >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd watch{output.forTest, POLLIN, 0};
+        if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        const ssize_t got = read(output.forTest, block, sizeof block);
+        if (got <= 0)
+            break;
+        run.output.append(block, static_cast<std::size_t>(got));
+    }
+    closeIfOpen(output.forTest);
+    run.output.erase(0, std::min(output.filler, run.output.size()));
+    run.end = reap(child, deadline);
+    if (feeder > 0) {
+        kill(feeder, SIGKILL);
+        waitpid(feeder, nullptr, 0);
+    }
+    return run;
+}
+
+TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& ignored)
+{
+    if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0)
+        return;
+    tcgetattr(terminal_, &modeAtStart_);
+    child_ = fork();
+    if (child_ == 0) {
+        close(master_);
+        // login_tty makes the terminal the controlling one of a new session
+        // and the standard streams; dup it first so the test's end stays.
+        login_tty(dup(terminal_));
+        close(terminal_);
+        execCommand(command, ignored);
+    }
+}
+
+TerminalSession::~TerminalSession()
+{
+    if (child_ > 0 && !reaped_) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0)
+        close(master_);
+    if (terminal_ >= 0)
+        close(terminal_);
+}
+
+void TerminalSession::type(const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(master_, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0 && errno != EINTR)
+            return;
+        if (wrote > 0)
+            done += static_cast<std::size_t>(wrote);
+    }
+}
+
+void TerminalSession::collectOutput(int waitMilliseconds)
+{
+    pollfd watch{master_, POLLIN, 0};
+    if (poll(&watch, 1, waitMilliseconds) <= 0 || (watch.revents & POLLIN) == 0)
+        return;
+    char block[4096];
+    const ssize_t got = read(master_, block, sizeof block);
+    if (got > 0)
+        screen_.append(block, static_cast<std::size_t>(got));
+}
+
+bool TerminalSession::waitForScreenEnding(const std::string& text, std::chrono::milliseconds limit)
+{
+    return waitForScreen(
+        [&text](const std::string& shown) {
+            return shown.size() >= text.size() &&
+                   shown.compare(shown.size() - text.size(), text.size(), text) == 0;
+        },
+        limit);
+}
+
+bool TerminalSession::waitForScreen(const std::function<bool(const std::string&)>& shows,
+                                    std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        if (shows(screen()))
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        collectOutput(20);
+    }
+}
+
+bool TerminalSession::waitForRawMode(std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while ((mode().c_lflag & ECHO) != 0) {
+        if (Clock::now() >= deadline || !running())
+            return false;
+        usleep(2000);
+    }
+    return true;
+}
+
+ProcessEnd TerminalSession::waitForEnd(std::chrono::milliseconds limit)
+{
+    if (!reaped_) {
+        end_ = reap(child_, Clock::now() + limit);
+        reaped_ = true;
+    }
+    collectOutput(0);
+    return end_;
+}
+
+bool TerminalSession::running()
+{
+    if (reaped_)
+        return false;
+    int status = 0;
+    if (waitpid(child_, &status, WNOHANG) == 0)
+        return true;
+    end_ = describe(status);
+    reaped_ = true;
+    return false;
+}
+
+void TerminalSession::sendSignal(int signalNumber)
+{
+    kill(child_, signalNumber);
+}
+
+void TerminalSession::hangUp()
+{
+    if (master_ >= 0)
+        close(master_);
+    master_ = -1;
+}
+
+std::string TerminalSession::screen() const
+{
+    return foldLineEnds(screen_);
+}
+
+std::string foldLineEnds(const std::string& text)
+{
+    std::string folded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        folded += text[i];
+    }
+    return folded;
+}
+
+termios TerminalSession::mode() const
+{
+    termios now{};
+    tcgetattr(terminal_, &now);
+    return now;
+}
+
+int TerminalSession::unreadInput() const
+{
+    // In line mode only whole lines count as readable, so look with line
+    // assembly off for a moment.
+    const termios now = mode();
+    termios byBytes = now;
+    byBytes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    tcsetattr(terminal_, TCSANOW, &byBytes);
+    int pending = -1;
+    ioctl(terminal_, FIONREAD, &pending);
+    tcsetattr(terminal_, TCSANOW, &now);
+    return pending;
+}
+
+bool sameMode(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Running the cross-built Windows programs under Wine, with the commands
+// that program_process.h starts.
+
+#include "program/program_process.h"
+
+#include <string>
+
+// Runs the Windows program `exe` under Wine, in the tests' own Wine prefix
+// and with Wine's debugging output off.
+Command wineCommand(const std::string& exe);
+
+// The cross-built calculator, vexlar-calc.exe.
+std::string windowsCalculator();
+
+// The cross-built key-wait probe (key_wait_probe.h): the closing wait alone.
+std::string windowsKeyWaitProbe();
+
+// True when every LF of `text` is the second byte of a CR LF and no CR
+// stands alone: Windows line ends throughout.
+bool allLineEndsAreCrLf(const std::string& text);
+
+// The characters that Wine's console has left on a screen, row by row, less
+// every blank: a line that Wine redraws from its start (carriage return, the
+// line again) overwrites what it showed. Wine draws blanks as cursor moves
+// and wraps long lines where it likes, so only these characters and their
+// order can be compared.
+std::string visibleCharacters(const std::string& screen);
