@@ -1,8 +1,9 @@
-# Thin front end over CMake. `make run` starts the calculator, `make windows`
-# cross-builds the Windows program, `make package` makes the Debian package
-# and the Windows zip archive of them, `make test` builds all of it and runs
-# every test, the Windows ones under Wine, and the Linux ones once more in a
-# build with sanitizers.
+# Thin front end over CMake. `make run` builds the calculator alone and starts
+# it, `make windows` cross-builds the Windows program, `make package` makes
+# the Debian package and the Windows zip archive of them, `make test` builds
+# all of it and runs every test, the Windows ones under Wine, and the Linux
+# ones once more in a build with sanitizers. Each installs what it needs and
+# the machine lacks first (tools/prerequisites.txt).
 
 BUILD_DIR := build
 WINDOWS_DIR := $(BUILD_DIR)/windows
@@ -10,9 +11,14 @@ SANITIZE_DIR := $(BUILD_DIR)/sanitize
 MEMCHECK_DIR := $(BUILD_DIR)/memcheck
 FUZZ_DIR := $(BUILD_DIR)/fuzz
 FUZZ_SECONDS ?= 60
-GENERATOR := $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
+# Further CMake options for every configuration, e.g.
+# CMAKE_FLAGS=-DCMAKE_CXX_COMPILER=clang++.
+CMAKE_FLAGS ?=
+GENERATOR = $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
+CONFIGURE = cmake -S . -G "$(GENERATOR)" $(CMAKE_FLAGS)
 
-.PHONY: all build run windows windows-all package test warnings bench clean
+.PHONY: all build build-all run windows windows-all package test warnings bench clean
+.PHONY: run-prerequisites windows-prerequisites test-prerequisites
 
 # One step at a time: each drives a parallel build of its own, and two of
 # them must not build in the same folder at once.
@@ -20,56 +26,95 @@ GENERATOR := $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 
 all: build
 
-# Each build folder is configured anew when this file changes, so that the
-# settings below always hold; the stamp records when that was.
+run-prerequisites:
+	@tools/install-prerequisites run
+
+windows-prerequisites:
+	@tools/install-prerequisites run windows
+
+test-prerequisites:
+	@tools/install-prerequisites run windows package test
+
+# A build folder holds one of two configurations, and its stamp records which
+# and when it was made; each is made anew when this file changes, so that the
+# settings below always hold.
+# - product.stamp: the product alone, as a player builds it: no test
+#   sources, no test tools looked for, warnings left as warnings.
+# - configured.stamp: the product and every test, any warning an error.
+# The product's targets build in either, so `make run` after `make test`
+# uses the test configuration as it is instead of configuring anew.
+$(BUILD_DIR)/product.stamp: Makefile
+	@if [ $(BUILD_DIR)/configured.stamp -nt Makefile ]; then touch $@; else \
+	    rm -f $(BUILD_DIR)/configured.stamp && \
+	    $(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=OFF \
+	        -DVEXLAR_WARNINGS_AS_ERRORS=OFF -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)" && touch $@; fi
+
 $(BUILD_DIR)/configured.stamp: Makefile
-	cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_WARNINGS_AS_ERRORS=ON \
+	rm -f $(BUILD_DIR)/product.stamp
+	$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON \
 	    -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
 	touch $@
 
+$(WINDOWS_DIR)/product.stamp: Makefile
+	@if [ $(WINDOWS_DIR)/configured.stamp -nt Makefile ]; then touch $@; else \
+	    rm -f $(WINDOWS_DIR)/configured.stamp && \
+	    $(CONFIGURE) -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=OFF \
+	        -DVEXLAR_WARNINGS_AS_ERRORS=OFF -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake" \
+	        -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)" && touch $@; fi
+
 $(WINDOWS_DIR)/configured.stamp: Makefile
-	cmake -S . -B $(WINDOWS_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DVEXLAR_WARNINGS_AS_ERRORS=ON \
+	rm -f $(WINDOWS_DIR)/product.stamp
+	$(CONFIGURE) -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON \
 	    -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
 	touch $@
 
-build: $(BUILD_DIR)/configured.stamp
-	cmake --build $(BUILD_DIR)
+# The release program alone: build/vexlar-calc.
+build: run-prerequisites $(BUILD_DIR)/product.stamp
+	cmake --build $(BUILD_DIR) --target vexlar-calc
 
 run: build
 	@./$(BUILD_DIR)/vexlar-calc
 
 # The Windows program alone: build/windows/vexlar-calc.exe.
-windows: $(WINDOWS_DIR)/configured.stamp
+windows: windows-prerequisites $(WINDOWS_DIR)/product.stamp
 	cmake --build $(WINDOWS_DIR) --target vexlar-calc
 
+# The Linux build with every test program.
+build-all: test-prerequisites $(BUILD_DIR)/configured.stamp
+	cmake --build $(BUILD_DIR)
+
 # The Windows program and the Windows test programs.
-windows-all: $(WINDOWS_DIR)/configured.stamp
+windows-all: test-prerequisites $(WINDOWS_DIR)/configured.stamp
 	cmake --build $(WINDOWS_DIR)
 
 # build/vexlar-calc_<version>_<arch>.deb from the Linux build and
 # build/vexlar-calc-<version>-win64.zip from the Windows one, with CPack.
 package: build windows
+	@tools/install-prerequisites package
+	cmake --build $(BUILD_DIR)
 	cmake --build $(WINDOWS_DIR) --target vexlar_package_files
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake
 	cpack --config $(WINDOWS_DIR)/CPackConfig.cmake
 
 # The Linux tests include those that run the Windows program under Wine and
 # those of the packages; the sanitizer build runs the Linux tests once more.
-test: build windows-all package sanitize
+test: build-all windows-all package sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
 	cd $(SANITIZE_DIR) && ctest --output-on-failure --label-exclude package
 
 # The product and its tests built with clang++ as well, any warning an error
 # (the other builds use g++ that way).
-warnings:
-	cmake -S . -B $(BUILD_DIR)/clang -G "$(GENERATOR)" -DCMAKE_CXX_COMPILER=clang++ \
-	    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_WARNINGS_AS_ERRORS=ON
+warnings: test-prerequisites
+	@tools/install-prerequisites ci
+	$(CONFIGURE) -B $(BUILD_DIR)/clang -DCMAKE_CXX_COMPILER=clang++ \
+	    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON
 	cmake --build $(BUILD_DIR)/clang
 
 # Start-up, reading and memory figures of the release program, each beside a
 # reference program measured in the same run (see bench/run.sh).
 bench: build
+	@tools/install-prerequisites bench
 	bench/run.sh $(BUILD_DIR)/vexlar-calc
 
 clean:
@@ -82,22 +127,23 @@ clean:
 # of the packages, which are made from the release build. Sanitizers need a
 # dynamically linked program.
 $(SANITIZE_DIR)/configured.stamp: Makefile
-	cmake -S . -B $(SANITIZE_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_SANITIZE=ON -DVEXLAR_STATIC_LINK=OFF
+	$(CONFIGURE) -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_SANITIZE=ON -DVEXLAR_STATIC_LINK=OFF
 	touch $@
 
-sanitize: $(SANITIZE_DIR)/configured.stamp
+sanitize: test-prerequisites $(SANITIZE_DIR)/configured.stamp
 	cmake --build $(SANITIZE_DIR)
 
 # The tests that start the program, with the program under valgrind: any
 # leak or read of uninitialised memory fails them. valgrind sees the heap
 # only in a dynamically linked program.
 $(MEMCHECK_DIR)/configured.stamp: Makefile
-	cmake -S . -B $(MEMCHECK_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_MEMCHECK=ON -DVEXLAR_STATIC_LINK=OFF
+	$(CONFIGURE) -B $(MEMCHECK_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_MEMCHECK=ON -DVEXLAR_STATIC_LINK=OFF
 	touch $@
 
-memcheck: $(MEMCHECK_DIR)/configured.stamp
+memcheck: test-prerequisites $(MEMCHECK_DIR)/configured.stamp
+	@tools/install-prerequisites ci
 	cmake --build $(MEMCHECK_DIR) --target vexlar_program_tests
 	cd $(MEMCHECK_DIR) && ctest --output-on-failure -L memcheck
 
@@ -109,11 +155,12 @@ memcheck: $(MEMCHECK_DIR)/configured.stamp
 FUZZ_TARGETS := dialogue_fuzz entry_readers_fuzz
 
 $(FUZZ_DIR)/configured.stamp: Makefile
-	cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(CONFIGURE) -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_FUZZ=ON -DVEXLAR_BUILD_TESTS=OFF -DVEXLAR_STATIC_LINK=OFF
 	touch $@
 
-fuzz: $(FUZZ_DIR)/configured.stamp
+fuzz: test-prerequisites $(FUZZ_DIR)/configured.stamp
+	@tools/install-prerequisites ci
 	cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
 	mkdir -p $(FUZZ_DIR)/artifacts
 	set -e; for target in $(FUZZ_TARGETS); do \
