@@ -96,12 +96,14 @@ package: build windows
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake
 	cpack --config $(WINDOWS_DIR)/CPackConfig.cmake
 
-# The Linux tests include those that run the Windows program under Wine and
-# those of the packages; the sanitizer build runs the Linux tests once more.
+# The Linux tests include those that run the Windows program under Wine,
+# those of the packages and a newcomer's build of the product alone; the
+# sanitizer build runs the Linux tests once more, but for those that build
+# or test what the release build made.
 test: build-all windows-all package sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
-	cd $(SANITIZE_DIR) && ctest --output-on-failure --label-exclude package
+	cd $(SANITIZE_DIR) && ctest --output-on-failure --label-exclude 'package|setup'
 
 # The product and its tests built with clang++ as well, any warning an error
 # (the other builds use g++ that way).

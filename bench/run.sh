@@ -6,7 +6,10 @@
 #   2. wall time for 512 MiB of blanks before the entries, beside cat;
 #   3. peak memory for that input, beside the nine entries alone;
 #   4. a single entry of 100 MiB of digits: time beside cat, memory beside
-#      the nine entries alone.
+#      the nine entries alone;
+#   5. a newcomer's first `make build` in a fresh clone (configure and a
+#      parallel build of the program alone), beside one plain g++ command
+#      that compiles and links the same sources.
 # Usage: bench/run.sh [path to vexlar-calc]
 set -euo pipefail
 
@@ -14,17 +17,8 @@ program=$(realpath "${1:-build/vexlar-calc}")
 [ -x "$program" ] || { echo "no program at $program (make build makes it)" >&2; exit 1; }
 
 # The tools, installed when missing.
-missing=()
-command -v valgrind >/dev/null 2>&1 || missing+=(valgrind)
-command -v hyperfine >/dev/null 2>&1 || missing+=(hyperfine)
-[ -x /usr/bin/time ] || missing+=(time)
-command -v setsid >/dev/null 2>&1 || missing+=(util-linux)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
-fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-prerequisites" bench
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexlar-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -64,6 +58,22 @@ hyperfine --style none --warmup 3 --runs 20 --export-csv "$work/times.csv" \
   -n calc-digits "setsid -w '$program' < '$work/digits.txt' > /dev/null" >/dev/null 2>"$work/hyperfine.log" ||
   { cat "$work/hyperfine.log" >&2; exit 1; }
 
+# A fresh clone's first build, beside the one-command compile.
+if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+  git clone -q "$root" "$work/clone"
+else
+  mkdir "$work/clone"
+  tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/clone" -xf -
+fi
+sources=$(cd "$work/clone" && find src -name '*.cpp' ! -name '*_win32.cpp' | sort | tr '\n' ' ')
+hyperfine --style none --runs 3 --export-csv "$work/builds.csv" \
+  --prepare "rm -rf '$work/clone/build' '$work/one-command'" \
+  -n first-make-build "make -C '$work/clone' build" \
+  -n one-command "cd '$work/clone' && g++ -std=c++17 -O2 -Isrc $sources -static -o '$work/one-command'" \
+  >/dev/null 2>"$work/hyperfine-build.log" || { cat "$work/hyperfine-build.log" >&2; exit 1; }
+first_build=$(awk -F, '$1 == "first-make-build" { printf "%.1f", $2 }' "$work/builds.csv")
+one_command=$(awk -F, '$1 == "one-command" { printf "%.1f", $2 }' "$work/builds.csv")
+
 calc_instructions=$(instructions "$program")
 true_instructions=$(instructions /bin/true)
 cat_blanks=$(mean_ms cat-blanks "$work/times.csv")
@@ -79,6 +89,7 @@ r2=$(ratio "$calc_blanks" "$cat_blanks")
 r3=$(ratio "$peak_blanks" "$peak_entries")
 r4t=$(ratio "$calc_digits" "$cat_digits")
 r4m=$(ratio "$peak_digits" "$peak_entries")
+r5=$(ratio "$first_build" "$one_command")
 memory_verdict() { # ratio, peak KiB
   awk -v r="$1" -v kib="$2" 'BEGIN { print (r >= 0.9 && r <= 1.1 && kib < 4096 ? "met" : "MISSED") }'
 }
@@ -101,3 +112,6 @@ printf '%-38s %-16s %-26s %-7s %s\n' \
 printf '%-38s %-16s %-26s %-7s %s\n' \
   "  peak memory, one 100 MiB entry" "$peak_digits KiB" "nine entries $peak_entries KiB" "$r4m" \
   "same +-10%, < 4 MiB $(memory_verdict "$r4m" "$peak_digits")"
+printf '%-38s %-16s %-26s %-7s %s\n' \
+  "5 first make build, fresh clone" "$first_build s" "one g++ command $one_command s" "$r5" \
+  "<= 1.50 $(verdict "$r5" 1.5)"
