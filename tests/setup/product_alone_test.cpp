@@ -18,7 +18,8 @@ TEST(ProductAlone, BuildsWithoutTestToolsAndRunsTheWorkedExample)
     ASSERT_TRUE(build.end.exited) << build.output;
     ASSERT_EQ(0, build.end.exitStatus) << build.output;
 
-    const UnattendedRun run = runWithoutTerminal(dialogue_texts::exampleInput(), {work + "/copy/build/vexlar-calc"});
+    const UnattendedRun run =
+        runWithoutTerminal(dialogue_texts::exampleInput(), {work + "/copy/build/vexlar-calc"});
     EXPECT_EQ(dialogue_texts::unechoedScreen("15", "14.999"), run.output);
     EXPECT_TRUE(run.end.exited);
     EXPECT_EQ(0, run.end.exitStatus);
