@@ -81,10 +81,7 @@ TEST_F(WindowsArchive, HoldsTheProgramAndItsTextsWithCrLfLineEnds)
 // Linked statically: it imports nothing but the DLLs that come with Windows.
 TEST_F(WindowsArchive, ProgramNeedsNoDllBesideIt)
 {
-    const std::string objdump = VEXLAR_MINGW_OBJDUMP;
-    if (objdump.empty())
-        GTEST_SKIP() << "no x86_64-w64-mingw32-objdump to list the program's DLLs";
-    const UnattendedRun headers = runTool({objdump, "-p", unpacked("vexlar-calc.exe").string()});
+    const UnattendedRun headers = runTool({VEXLAR_MINGW_OBJDUMP, "-p", unpacked("vexlar-calc.exe").string()});
     ASSERT_TRUE(succeeded(headers));
     std::istringstream lines(headers.output);
     std::string dlls;
