@@ -27,13 +27,13 @@ CONFIGURE = cmake -S . -G "$(GENERATOR)" $(CMAKE_FLAGS)
 all: build
 
 run-prerequisites:
-	@tools/install-prerequisites run
+	@sh tools/install-prerequisites run
 
 windows-prerequisites:
-	@tools/install-prerequisites run windows
+	@sh tools/install-prerequisites run windows
 
 test-prerequisites:
-	@tools/install-prerequisites run windows package test
+	@sh tools/install-prerequisites run windows package test
 
 # A build folder holds one of two configurations, and its stamp records which
 # and when it was made; each is made anew when this file changes, so that the
@@ -90,7 +90,7 @@ windows-all: test-prerequisites $(WINDOWS_DIR)/configured.stamp
 # build/vexlar-calc_<version>_<arch>.deb from the Linux build and
 # build/vexlar-calc-<version>-win64.zip from the Windows one, with CPack.
 package: build windows
-	@tools/install-prerequisites package
+	@sh tools/install-prerequisites package
 	cmake --build $(BUILD_DIR)
 	cmake --build $(WINDOWS_DIR) --target vexlar_package_files
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake
@@ -108,7 +108,7 @@ test: build-all windows-all package sanitize
 # The product and its tests built with clang++ as well, any warning an error
 # (the other builds use g++ that way).
 warnings: test-prerequisites
-	@tools/install-prerequisites ci
+	@sh tools/install-prerequisites ci
 	$(CONFIGURE) -B $(BUILD_DIR)/clang -DCMAKE_CXX_COMPILER=clang++ \
 	    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON
 	cmake --build $(BUILD_DIR)/clang
@@ -116,7 +116,7 @@ warnings: test-prerequisites
 # Start-up, reading and memory figures of the release program, each beside a
 # reference program measured in the same run (see bench/run.sh).
 bench: build
-	@tools/install-prerequisites bench
+	@sh tools/install-prerequisites bench
 	bench/run.sh $(BUILD_DIR)/vexlar-calc
 
 clean:
@@ -145,7 +145,7 @@ $(MEMCHECK_DIR)/configured.stamp: Makefile
 	touch $@
 
 memcheck: test-prerequisites $(MEMCHECK_DIR)/configured.stamp
-	@tools/install-prerequisites ci
+	@sh tools/install-prerequisites ci
 	cmake --build $(MEMCHECK_DIR) --target vexlar_program_tests
 	cd $(MEMCHECK_DIR) && ctest --output-on-failure -L memcheck
 
@@ -162,7 +162,7 @@ $(FUZZ_DIR)/configured.stamp: Makefile
 	touch $@
 
 fuzz: test-prerequisites $(FUZZ_DIR)/configured.stamp
-	@tools/install-prerequisites ci
+	@sh tools/install-prerequisites ci
 	cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
 	mkdir -p $(FUZZ_DIR)/artifacts
 	set -e; for target in $(FUZZ_TARGETS); do \
