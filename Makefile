@@ -1,12 +1,15 @@
 # Thin front end over CMake. `make run` builds the calculator alone and starts
-# it, `make windows` cross-builds the Windows program, `make package` makes
-# the Debian package and the Windows zip archive of them, `make test` builds
-# all of it and runs every test, the Windows ones under Wine, and the Linux
-# ones once more in a build with sanitizers. Each installs what it needs and
-# the machine lacks first (tools/prerequisites.txt).
+# it, `make windows` cross-builds the Windows program, `make arm64` the Linux
+# program for 64-bit ARM, `make package` makes the Debian packages (amd64,
+# arm64) and the Windows zip archive of them, `make test` builds all of it
+# and runs every test, the Windows ones under Wine, the arm64 ones under
+# qemu-user, and the Linux ones once more in a build with sanitizers. Each
+# installs what it needs and the machine lacks first
+# (tools/prerequisites.txt).
 
 BUILD_DIR := build
 WINDOWS_DIR := $(BUILD_DIR)/windows
+ARM64_DIR := $(BUILD_DIR)/arm64
 SANITIZE_DIR := $(BUILD_DIR)/sanitize
 MEMCHECK_DIR := $(BUILD_DIR)/memcheck
 FUZZ_DIR := $(BUILD_DIR)/fuzz
@@ -17,8 +20,8 @@ CMAKE_FLAGS ?=
 GENERATOR = $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CONFIGURE = cmake -S . -G "$(GENERATOR)" $(CMAKE_FLAGS)
 
-.PHONY: all build build-all run windows windows-all package test warnings bench clean
-.PHONY: run-prerequisites windows-prerequisites test-prerequisites
+.PHONY: all build build-all run windows windows-all arm64 arm64-all package test warnings bench clean
+.PHONY: run-prerequisites windows-prerequisites arm64-prerequisites test-prerequisites
 
 # One step at a time: each drives a parallel build of its own, and two of
 # them must not build in the same folder at once.
@@ -32,8 +35,11 @@ run-prerequisites:
 windows-prerequisites:
 	@sh tools/install-prerequisites run windows
 
+arm64-prerequisites:
+	@sh tools/install-prerequisites run arm64
+
 test-prerequisites:
-	@sh tools/install-prerequisites run windows package test
+	@sh tools/install-prerequisites run windows arm64 package test
 
 # A build folder holds one of two configurations, and its stamp records which
 # and when it was made; each is made anew when this file changes, so that the
@@ -52,7 +58,8 @@ $(BUILD_DIR)/product.stamp: Makefile
 $(BUILD_DIR)/configured.stamp: Makefile
 	rm -f $(BUILD_DIR)/product.stamp
 	$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON \
-	    -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
+	    -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)" -DVEXLAR_ARM64_BUILD_DIR="$(CURDIR)/$(ARM64_DIR)" \
+	    -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
 	touch $@
 
 $(WINDOWS_DIR)/product.stamp: Makefile
@@ -66,6 +73,19 @@ $(WINDOWS_DIR)/configured.stamp: Makefile
 	rm -f $(WINDOWS_DIR)/product.stamp
 	$(CONFIGURE) -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON \
 	    -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
+	touch $@
+
+$(ARM64_DIR)/product.stamp: Makefile
+	@if [ $(ARM64_DIR)/configured.stamp -nt Makefile ]; then touch $@; else \
+	    rm -f $(ARM64_DIR)/configured.stamp && \
+	    $(CONFIGURE) -B $(ARM64_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=OFF \
+	        -DVEXLAR_WARNINGS_AS_ERRORS=OFF -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake" \
+	        -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)" && touch $@; fi
+
+$(ARM64_DIR)/configured.stamp: Makefile
+	rm -f $(ARM64_DIR)/product.stamp
+	$(CONFIGURE) -B $(ARM64_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON \
+	    -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
 	touch $@
 
 # The release program alone: build/vexlar-calc.
@@ -87,22 +107,36 @@ build-all: test-prerequisites $(BUILD_DIR)/configured.stamp
 windows-all: test-prerequisites $(WINDOWS_DIR)/configured.stamp
 	cmake --build $(WINDOWS_DIR)
 
-# build/vexlar-calc_<version>_<arch>.deb from the Linux build and
+# The Linux program for 64-bit ARM alone, statically linked:
+# build/arm64/vexlar-calc.
+arm64: arm64-prerequisites $(ARM64_DIR)/product.stamp
+	cmake --build $(ARM64_DIR) --target vexlar-calc
+
+# The arm64 program and the unit tests cross-built for arm64.
+arm64-all: test-prerequisites $(ARM64_DIR)/configured.stamp
+	cmake --build $(ARM64_DIR)
+
+# build/vexlar-calc_<version>_<arch>.deb from the Linux build,
+# build/vexlar-calc_<version>_arm64.deb from the arm64 one and
 # build/vexlar-calc-<version>-win64.zip from the Windows one, with CPack.
-package: build windows
+package: build windows arm64
 	@sh tools/install-prerequisites package
 	cmake --build $(BUILD_DIR)
 	cmake --build $(WINDOWS_DIR) --target vexlar_package_files
+	cmake --build $(ARM64_DIR) --target vexlar_package_files
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake
+	cpack --config $(ARM64_DIR)/CPackConfig.cmake
 	cpack --config $(WINDOWS_DIR)/CPackConfig.cmake
 
-# The Linux tests include those that run the Windows program under Wine,
-# those of the packages and a newcomer's build of the product alone; the
-# sanitizer build runs the Linux tests once more, but for those that build
-# or test what the release build made.
-test: build-all windows-all package sanitize
+# The Linux tests include those that run the Windows program under Wine, the
+# arm64 program under qemu-user, those of the packages and a newcomer's
+# build of the product alone; the arm64 unit tests run in their own build,
+# under qemu-user; the sanitizer build runs the Linux tests once more, but
+# for those that build or test what the release build made.
+test: build-all windows-all arm64-all package sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
+	cd $(ARM64_DIR) && ctest --output-on-failure
 	cd $(SANITIZE_DIR) && ctest --output-on-failure --label-exclude 'package|setup'
 
 # The product and its tests built with clang++ as well, any warning an error

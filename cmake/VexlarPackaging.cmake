@@ -1,6 +1,8 @@
 # What `cmake --install` puts where, and the packages that CPack makes of it:
-# on Linux a Debian package, from the Windows cross build a zip archive. Both
-# take their version from project() in CMakeLists.txt.
+# on Linux a Debian package (from the native build for amd64, from the
+# aarch64 cross build for arm64, with the same contents), from the Windows
+# cross build a zip archive. All take their version from project() in
+# CMakeLists.txt.
 #
 # Linux, under the prefix (GNUInstallDirs):
 #   bin/vexlar-calc, share/man/man1/vexlar-calc.1,
@@ -17,9 +19,13 @@
 
 set(VEXLAR_PACKAGE_DIR "${CMAKE_BINARY_DIR}" CACHE PATH "Folder that the packages are written to")
 
-# Where the packages land, for their tests.
+# Where the packages land, for their tests: the Windows archive, and the
+# Debian package for the dpkg architecture `architecture` (amd64, arm64).
 set(VEXLAR_WINDOWS_ARCHIVE_FOLDER ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
 set(VEXLAR_WINDOWS_ARCHIVE ${VEXLAR_PACKAGE_DIR}/${VEXLAR_WINDOWS_ARCHIVE_FOLDER}.zip)
+function(vexlar_debian_package_path out_var architecture)
+  set(${out_var} ${VEXLAR_PACKAGE_DIR}/${PROJECT_NAME}_${PROJECT_VERSION}_${architecture}.deb PARENT_SCOPE)
+endfunction()
 
 set(vexlar_package_script ${PROJECT_SOURCE_DIR}/cmake/VexlarPackageFile.cmake)
 
@@ -86,13 +92,29 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides RENAME ${PROJECT_NAME}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
 
-  # The architecture as dpkg names it, as CPack would find it itself.
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE VEXLAR_DEBIAN_ARCHITECTURE
-                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result ERROR_QUIET)
-  if(NOT result EQUAL 0)
-    set(VEXLAR_DEBIAN_ARCHITECTURE amd64)
+  # The architecture as dpkg names it: for a native build the machine's, as
+  # CPack would find it itself; for a cross build the target processor's
+  # (the toolchain file's CMAKE_SYSTEM_PROCESSOR), which the build machine's
+  # dpkg cannot tell.
+  if(CMAKE_CROSSCOMPILING)
+    if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+      set(VEXLAR_DEBIAN_ARCHITECTURE arm64)
+    elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+      set(VEXLAR_DEBIAN_ARCHITECTURE amd64)
+    else()
+      # Right for some (riscv64), not for all: say so rather than guess quietly.
+      set(VEXLAR_DEBIAN_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+      message(WARNING "The Debian package takes the processor's name ${CMAKE_SYSTEM_PROCESSOR} as its "
+                      "architecture; if dpkg names it otherwise, add the name to ${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+  else()
+    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE VEXLAR_DEBIAN_ARCHITECTURE
+                    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result ERROR_QUIET)
+    if(NOT result EQUAL 0)
+      set(VEXLAR_DEBIAN_ARCHITECTURE amd64)
+    endif()
   endif()
-  set(VEXLAR_DEBIAN_PACKAGE ${VEXLAR_PACKAGE_DIR}/${PROJECT_NAME}_${PROJECT_VERSION}_${VEXLAR_DEBIAN_ARCHITECTURE}.deb)
+  vexlar_debian_package_path(VEXLAR_DEBIAN_PACKAGE ${VEXLAR_DEBIAN_ARCHITECTURE})
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEB_COMPONENT_INSTALL ON)

@@ -1,7 +1,9 @@
 // The Debian package that `make package` builds, unpacked with dpkg -x into
 // a throw-away root (nothing is installed on the machine itself); the
 // program it holds runs there with the worked example's entries in a file
-// and no terminal, as in program/program_run_test.cpp.
+// and no terminal, as in program/program_run_test.cpp. These tests are built
+// once for each package (amd64, arm64); the program of a package for another
+// processor runs under the emulator that VEXLAR_PROGRAM_RUNNER names.
 
 #include "packages/package_files.h"
 #include "program/program_process.h"
@@ -67,7 +69,8 @@ private:
 
 TEST_F(DebianPackage, InstalledProgramWritesTheWorkedExampleAndExitsZero)
 {
-    const UnattendedRun run = runWithoutTerminal(dialogue_texts::exampleInput(), {program().string()});
+    const UnattendedRun run =
+        runWithoutTerminal(dialogue_texts::exampleInput(), programCommand(program().string()));
     ASSERT_TRUE(run.end.finished) << "still running after the time limit";
     EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
     EXPECT_EQ(0, run.end.exitStatus);

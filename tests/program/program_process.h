@@ -27,9 +27,15 @@ struct UnattendedRun {
 // A program and its arguments, as exec takes them.
 using Command = std::vector<std::string>;
 
-// The calculator that this build made: run directly, or under the command
-// whose blank-separated words the environment variable VEXLAR_PROGRAM_RUNNER
-// holds (valgrind and its options, say).
+// `program` run directly, or under the command whose blank-separated words
+// the environment variable VEXLAR_PROGRAM_RUNNER holds (valgrind and its
+// options, say, or an emulator for a program built for another processor).
+Command programCommand(const std::string& program);
+
+// The calculator under test, under the runner as in programCommand(): the
+// program that this build made, or in its place the command whose
+// blank-separated words the environment variable VEXLAR_PROGRAM holds (an
+// emulator and a program built for another processor, say).
 Command calculatorCommand();
 
 // Signals that a started program finds ignored, as under nohup; it finds
