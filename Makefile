@@ -20,6 +20,10 @@ CMAKE_FLAGS ?=
 GENERATOR = $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CONFIGURE = cmake -S . -G "$(GENERATOR)" $(CMAKE_FLAGS)
 
+# CPack gives the members of the Debian package the modes that the umask
+# leaves; this one makes them the same for everyone.
+CPACK = umask 022 && cpack
+
 .PHONY: all build build-all run windows windows-all arm64 arm64-all package test warnings bench clean
 .PHONY: run-prerequisites windows-prerequisites arm64-prerequisites test-prerequisites
 
@@ -124,9 +128,9 @@ package: build windows arm64
 	cmake --build $(BUILD_DIR)
 	cmake --build $(WINDOWS_DIR) --target vexlar_package_files
 	cmake --build $(ARM64_DIR) --target vexlar_package_files
-	cpack --config $(BUILD_DIR)/CPackConfig.cmake
-	cpack --config $(ARM64_DIR)/CPackConfig.cmake
-	cpack --config $(WINDOWS_DIR)/CPackConfig.cmake
+	$(CPACK) --config $(BUILD_DIR)/CPackConfig.cmake
+	$(CPACK) --config $(ARM64_DIR)/CPackConfig.cmake
+	$(CPACK) --config $(WINDOWS_DIR)/CPackConfig.cmake
 
 # The Linux tests include those that run the Windows program under Wine, the
 # arm64 program under qemu-user, those of the packages and a newcomer's

@@ -16,6 +16,15 @@
 #
 # Windows, in one folder: vexlar-calc.exe, README.txt and LICENSE.txt, the
 # texts with CR LF line ends.
+#
+# The packages are reproducible: the same commit gives the same bytes in any
+# folder, at any time, for any user, umask, time zone and locale. Every file
+# time in them is the last commit's date (VexlarSourceDateEpoch.cmake), the
+# folders in them have mode 755 whatever the umask, and the zip archive is
+# made anew in name order with no owner (VexlarReproducibleZip.cmake). The
+# Debian generator itself writes root as owner and the files in name order,
+# but gives the package's own members the modes that the umask leaves:
+# `make package` runs CPack with umask 022.
 
 set(VEXLAR_PACKAGE_DIR "${CMAKE_BINARY_DIR}" CACHE PATH "Folder that the packages are written to")
 
@@ -49,6 +58,14 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git")
+# The time of every file in the packages when they are made outside a git
+# checkout (VexlarSourceDateEpoch.cmake): 2026-01-01 00:00:00 UTC.
+set(VEXLAR_FALLBACK_SOURCE_DATE_EPOCH 1767225600)
+set(CPACK_VEXLAR_FALLBACK_SOURCE_DATE_EPOCH ${VEXLAR_FALLBACK_SOURCE_DATE_EPOCH})
+set(CPACK_VEXLAR_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/VexlarSourceDateEpoch.cmake)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(package_files ${CMAKE_BINARY_DIR}/package-files)
 
@@ -59,6 +76,11 @@ if(WIN32)
   install(FILES ${package_files}/README.txt ${package_files}/LICENSE.txt DESTINATION . COMPONENT program)
 
   set(CPACK_GENERATOR ZIP)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/VexlarReproducibleZip.cmake)
+  if(CMAKE_VERSION VERSION_LESS 3.19)
+    message(STATUS "CPack ${CMAKE_VERSION} runs no post-build script: the zip archive it makes "
+                   "is not reproducible (CMake 3.19 or later makes it so)")
+  endif()
   set(CPACK_PACKAGE_FILE_NAME ${VEXLAR_WINDOWS_ARCHIVE_FOLDER})
 else()
   include(GNUInstallDirs)

@@ -11,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 const std::string debianPackage = VEXLAR_DEBIAN_PACKAGE;
 
@@ -44,6 +48,49 @@ std::vector<std::string> neededLibraries(const std::filesystem::path& program)
             libraries.push_back(line.substr(start + 1, end - start - 1));
     }
     return libraries;
+}
+
+// One member's header in an ar archive, each field as its text without the
+// blanks that pad it.
+struct ArMember {
+    std::string name;
+    std::string time;
+    std::string owner;
+    std::string group;
+    std::string mode;
+};
+
+// The members of the ar archive `bytes`, which a .deb is; none when it is
+// not one.
+std::vector<ArMember> arMembers(const std::string& bytes)
+{
+    const auto field = [&bytes](std::size_t at, std::size_t width) {
+        std::string text = bytes.substr(at, width);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    };
+    std::vector<ArMember> members;
+    if (bytes.compare(0, 8, "!<arch>\n") != 0)
+        return members;
+    // 60 bytes of header, then the data, padded to an even length.
+    for (std::size_t at = 8; at + 60 <= bytes.size();) {
+        members.push_back(
+            {field(at, 16), field(at + 16, 12), field(at + 28, 6), field(at + 34, 6), field(at + 40, 8)});
+        const std::size_t size = std::stoul("0" + field(at + 48, 10));
+        at += 60 + size + size % 2;
+    }
+    return members;
+}
+
+// `time` as tar --utc --full-time writes it, 2026-12-15 21:10:02.
+std::string utcTimeText(long long time)
+{
+    const std::time_t seconds = static_cast<std::time_t>(time);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
 }
 
 class DebianPackage : public ::testing::Test {
@@ -171,6 +218,48 @@ TEST_F(DebianPackage, DependsOnTheSharedLibrariesTheProgramUses)
                 package = entry.package;
         ASSERT_NE(nullptr, package) << "a library these tests do not know; Depends: " << depends;
         EXPECT_NE(std::string::npos, depends.find(package)) << "Depends: " << depends;
+    }
+}
+
+// Reproducible, whoever builds the package, wherever, whenever and under
+// whatever umask: every part of it and every file in it carries the time of
+// the last commit (SOURCE_DATE_EPOCH), root as owner, and fixed modes.
+TEST_F(DebianPackage, EveryFileCarriesTheCommitsTimeRootAsOwnerAndFixedModes)
+{
+    const long long time = packagedFileTime();
+    ASSERT_GE(time, 0) << "SOURCE_DATE_EPOCH is not a whole number";
+    const std::vector<ArMember> members = arMembers(fileContents(debianPackage));
+    ASSERT_EQ(3u, members.size()) << "debian-binary, control.tar.*, data.tar.*";
+    for (const ArMember& member : members) {
+        SCOPED_TRACE(member.name);
+        EXPECT_EQ(std::to_string(time), member.time) << "packages older than the last commit? make package";
+        EXPECT_EQ("0", member.owner);
+        EXPECT_EQ("0", member.group);
+        EXPECT_EQ("100644", member.mode);
+    }
+
+    for (const char* part : {"--ctrl-tarfile", "--fsys-tarfile"}) {
+        SCOPED_TRACE(part);
+        const UnattendedRun tar = runTool({"dpkg-deb", part, debianPackage});
+        ASSERT_TRUE(succeeded(tar));
+        const UnattendedRun listing = runWithoutTerminal(
+            tar.output, {"tar", "--list", "--verbose", "--utc", "--full-time", "--numeric-owner", "--file=-"},
+            60s);
+        ASSERT_TRUE(succeeded(listing));
+        std::istringstream lines(listing.output);
+        int files = 0;
+        for (std::string line; std::getline(lines, line); ++files) {
+            SCOPED_TRACE(line);
+            std::istringstream fields(line);
+            std::string mode, owner, size, date, clock;
+            fields >> mode >> owner >> size >> date >> clock;
+            EXPECT_EQ(utcTimeText(time), date + " " + clock);
+            EXPECT_EQ("0/0", owner);
+            if (mode[0] == 'd') {
+                EXPECT_EQ("drwxr-xr-x", mode);
+            }
+        }
+        EXPECT_GT(files, 1);
     }
 }
 

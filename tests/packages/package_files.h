@@ -1,10 +1,12 @@
 #pragma once
 
 // Helpers of the package tests: a throw-away folder to unpack a package
-// into, whole files as text, and running a tool to its end.
+// into, whole files as text, running a tool to its end, and the time that
+// every file in the packages carries.
 
 #include "program/program_process.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,4 +73,38 @@ inline std::string fileTree(const std::filesystem::path& root)
     for (const std::string& path : paths)
         tree += path + '\n';
     return tree;
+}
+
+// `text` without the line end a tool writes after it.
+inline std::string withoutLineEnd(std::string text)
+{
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+// The time that `make package` gives every file in the packages, in seconds
+// since 1970 UTC, found as cmake/VexlarSourceDateEpoch.cmake finds it:
+// SOURCE_DATE_EPOCH when it is set, else the date of the source tree's last
+// commit, else (no git checkout of the tree) the fixed date. -1 when
+// SOURCE_DATE_EPOCH is not a whole number.
+inline long long packagedFileTime()
+{
+    const char* const given = std::getenv("SOURCE_DATE_EPOCH");
+    std::string text = given != nullptr ? given : "";
+    if (text.empty()) {
+        const std::string source = VEXLAR_SOURCE_DIR;
+        const UnattendedRun top = runTool({"git", "-C", source, "rev-parse", "--show-toplevel"});
+        if (succeeded(top) && withoutLineEnd(top.output) == source) {
+            const UnattendedRun date = runTool({"git", "-C", source, "log", "-1", "--format=%ct"});
+            if (succeeded(date))
+                text = withoutLineEnd(date.output);
+        }
+    }
+    if (text.empty())
+        return VEXLAR_FALLBACK_SOURCE_DATE_EPOCH;
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && seconds >= 0 ? seconds : -1;
 }

@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,59 @@ std::string withCrLf(const std::string& text)
         converted += c;
     }
     return converted;
+}
+
+// One entry of a zip archive's central directory (PKWARE's APPNOTE, 4.3.12):
+// what an unpacker takes from it besides the data.
+struct ZipEntry {
+    std::string name;
+    unsigned madeOn = 0;     // the system that wrote it: 3 is Unix
+    long long time = -1;     // the DOS date and time, read as UTC
+    unsigned unixMode = 0;   // from the external attributes, when made on Unix
+    std::string extraFields; // such as owner ids and Unix times
+};
+
+// The central directory of the zip archive `bytes`, in its order; empty when
+// it cannot be read as one.
+std::vector<ZipEntry> zipEntries(const std::string& bytes)
+{
+    const auto number = [&bytes](std::size_t at, int width) {
+        std::uint32_t value = 0;
+        for (int i = width - 1; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return value;
+    };
+    std::vector<ZipEntry> entries;
+    // The end of central directory record: the last 22 bytes with no comment.
+    if (bytes.size() < 22 || bytes.compare(bytes.size() - 22, 4, "PK\5\6") != 0)
+        return entries;
+    const std::size_t count = number(bytes.size() - 12, 2);
+    std::size_t at = number(bytes.size() - 6, 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (at + 46 > bytes.size() || bytes.compare(at, 4, "PK\1\2") != 0)
+            return {};
+        const std::size_t nameLength = number(at + 28, 2);
+        const std::size_t extraLength = number(at + 30, 2);
+        const std::size_t commentLength = number(at + 32, 2);
+        ZipEntry entry;
+        entry.name = bytes.substr(at + 46, nameLength);
+        entry.madeOn = number(at + 4, 2) >> 8;
+        const std::uint32_t clock = number(at + 12, 2);
+        const std::uint32_t date = number(at + 14, 2);
+        std::tm parts{};
+        parts.tm_year = static_cast<int>(date >> 9) + 80;
+        parts.tm_mon = static_cast<int>((date >> 5) & 15) - 1;
+        parts.tm_mday = static_cast<int>(date & 31);
+        parts.tm_hour = static_cast<int>(clock >> 11);
+        parts.tm_min = static_cast<int>((clock >> 5) & 63);
+        parts.tm_sec = static_cast<int>(clock & 31) * 2;
+        entry.time = timegm(&parts);
+        entry.unixMode = number(at + 38, 4) >> 16;
+        entry.extraFields = bytes.substr(at + 46 + nameLength, extraLength);
+        entries.push_back(entry);
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    return entries;
 }
 
 class WindowsArchive : public ::testing::Test {
@@ -91,6 +147,33 @@ TEST_F(WindowsArchive, ProgramNeedsNoDllBesideIt)
             dlls += line.substr(at + 10) + '\n';
     }
     EXPECT_EQ("KERNEL32.dll\nmsvcrt.dll\n", dlls);
+}
+
+// Reproducible, whoever makes the archive, wherever and whenever: the
+// entries in name order, not in the order the file system lists them; each
+// with the last commit's time (SOURCE_DATE_EPOCH) as its DOS time in UTC,
+// and no other time, owner or group in extra fields; the modes of the
+// install, written on Unix.
+TEST(WindowsArchiveEntries, ComeInNameOrderWithTheCommitsTimeNoOwnerAndFixedModes)
+{
+    const long long time = packagedFileTime();
+    ASSERT_GE(time, 0) << "SOURCE_DATE_EPOCH is not a whole number";
+    const std::vector<ZipEntry> entries = zipEntries(fileContents(windowsArchive));
+    ASSERT_EQ(3u, entries.size()) << windowsArchive << " cannot be read as a zip archive of three files";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ZipEntry& entry = entries[i];
+        SCOPED_TRACE(entry.name);
+        if (i > 0) {
+            EXPECT_LT(entries[i - 1].name, entry.name);
+        }
+        // A DOS time counts in steps of 2 seconds; zip rounds an odd one up.
+        EXPECT_NEAR(static_cast<double>(time), static_cast<double>(entry.time), 1.0)
+            << "packages older than the last commit? make package";
+        EXPECT_EQ("", entry.extraFields);
+        EXPECT_EQ(3u, entry.madeOn);
+        const bool program = entry.name == archiveFolder + "/vexlar-calc.exe";
+        EXPECT_EQ(program ? 0100755u : 0100644u, entry.unixMode);
+    }
 }
 
 } // namespace
