@@ -3,8 +3,9 @@
 # program for 64-bit ARM, `make package` makes the Debian packages (amd64,
 # arm64) and the Windows zip archive of them, `make test` builds all of it
 # and runs every test, the Windows ones under Wine, the arm64 ones under
-# qemu-user, and the Linux ones once more in a build with sanitizers. Each
-# installs what it needs and the machine lacks first
+# qemu-user, and the Linux ones once more in a build with sanitizers, and
+# checks that the packages are reproducible. Each installs what it needs and
+# the machine lacks first
 # (tools/prerequisites.txt).
 
 BUILD_DIR := build
@@ -20,11 +21,20 @@ CMAKE_FLAGS ?=
 GENERATOR = $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CONFIGURE = cmake -S . -G "$(GENERATOR)" $(CMAKE_FLAGS)
 
+# Every artefact of `make package`, relative to BUILD_DIR: each must come out
+# byte for byte the same from every build of the same sources, which
+# `make reproducible` (and so `make test`) checks. The version is that of
+# project() in CMakeLists.txt, the Debian architecture the one CMake names.
+VERSION = $(shell sed -E -n 's/^project.vexlar-calc VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+DEBIAN_ARCHITECTURE = $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
+PACKAGE_ARTEFACTS = vexlar-calc windows/vexlar-calc.exe arm64/vexlar-calc \
+    vexlar-calc_$(VERSION)_$(DEBIAN_ARCHITECTURE).deb vexlar-calc_$(VERSION)_arm64.deb \
+    vexlar-calc-$(VERSION)-win64.zip
 # CPack gives the members of the Debian package the modes that the umask
 # leaves; this one makes them the same for everyone.
 CPACK = umask 022 && cpack
 
-.PHONY: all build build-all run windows windows-all arm64 arm64-all package test warnings bench clean
+.PHONY: all build build-all run windows windows-all arm64 arm64-all package reproducible test warnings bench clean
 .PHONY: run-prerequisites windows-prerequisites arm64-prerequisites test-prerequisites
 
 # One step at a time: each drives a parallel build of its own, and two of
@@ -132,16 +142,25 @@ package: build windows arm64
 	$(CPACK) --config $(ARM64_DIR)/CPackConfig.cmake
 	$(CPACK) --config $(WINDOWS_DIR)/CPackConfig.cmake
 
+# The packages made once more by `make package` in a copy of the tree in
+# another folder, under another umask, time zone and locale, and compared
+# byte for byte with these (tools/check-reproducible).
+reproducible: package
+	@sh tools/install-prerequisites reproducible
+	tools/check-reproducible $(BUILD_DIR) $(PACKAGE_ARTEFACTS)
+
 # The Linux tests include those that run the Windows program under Wine, the
 # arm64 program under qemu-user, those of the packages and a newcomer's
 # build of the product alone; the arm64 unit tests run in their own build,
 # under qemu-user; the sanitizer build runs the Linux tests once more, but
-# for those that build or test what the release build made.
+# for those that build or test what the release build made; last, the
+# packages must come out the same from a second build.
 test: build-all windows-all arm64-all package sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
 	cd $(ARM64_DIR) && ctest --output-on-failure
 	cd $(SANITIZE_DIR) && ctest --output-on-failure --label-exclude 'package|setup'
+	tools/check-reproducible $(BUILD_DIR) $(PACKAGE_ARTEFACTS)
 
 # The product and its tests built with clang++ as well, any warning an error
 # (the other builds use g++ that way).
