@@ -23,8 +23,9 @@
 # folders in them have mode 755 whatever the umask, and the zip archive is
 # made anew in name order with no owner (VexlarReproducibleZip.cmake). The
 # Debian generator itself writes root as owner and the files in name order,
-# but gives the package's own members the modes that the umask leaves:
-# `make package` runs CPack with umask 022.
+# but counts the file system's folder sizes into Installed-Size, which
+# VexlarReproducibleDeb.cmake mends, and gives the package's own members the
+# modes that the umask leaves: `make package` runs CPack with umask 022.
 
 set(VEXLAR_PACKAGE_DIR "${CMAKE_BINARY_DIR}" CACHE PATH "Folder that the packages are written to")
 
@@ -77,10 +78,6 @@ if(WIN32)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/VexlarReproducibleZip.cmake)
-  if(CMAKE_VERSION VERSION_LESS 3.19)
-    message(STATUS "CPack ${CMAKE_VERSION} runs no post-build script: the zip archive it makes "
-                   "is not reproducible (CMake 3.19 or later makes it so)")
-  endif()
   set(CPACK_PACKAGE_FILE_NAME ${VEXLAR_WINDOWS_ARCHIVE_FOLDER})
 else()
   include(GNUInstallDirs)
@@ -139,6 +136,7 @@ else()
   vexlar_debian_package_path(VEXLAR_DEBIAN_PACKAGE ${VEXLAR_DEBIAN_ARCHITECTURE})
 
   set(CPACK_GENERATOR DEB)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/VexlarReproducibleDeb.cmake)
   set(CPACK_DEB_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL readme debian)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
@@ -159,6 +157,11 @@ the other civ out-produced you in culture there, the city's condition, both
 civs' culture, the troop garrison and the distance. It writes the garrison
 the city needs and a percent figure, then waits for one key press so that
 the figures stay on the screen.")
+endif()
+
+if(CMAKE_VERSION VERSION_LESS 3.19)
+  message(STATUS "CPack ${CMAKE_VERSION} runs no post-build script: the packages it makes are not "
+                 "reproducible (CMake 3.19 or later makes them so)")
 endif()
 
 get_property(files GLOBAL PROPERTY VEXLAR_PACKAGE_FILES)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <sstream>
@@ -219,6 +220,23 @@ TEST_F(DebianPackage, DependsOnTheSharedLibrariesTheProgramUses)
         ASSERT_NE(nullptr, package) << "a library these tests do not know; Depends: " << depends;
         EXPECT_NE(std::string::npos, depends.find(package)) << "Depends: " << depends;
     }
+}
+
+// Installed-Size counts what the package installs as dpkg-gencontrol does,
+// each file rounded up to a whole KiB and 1 KiB for each folder, and not the
+// sizes that the folders had on the build's file system: the same files give
+// the same control file on ext4, tmpfs or any other.
+TEST_F(DebianPackage, InstalledSizeCountsTheFilesNotTheFileSystemsFolders)
+{
+    std::uintmax_t kibibytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(installed(""))) {
+        if (entry.is_regular_file() && !entry.is_symlink())
+            kibibytes += (entry.file_size() + 1023) / 1024;
+        else
+            kibibytes += 1;
+    }
+    EXPECT_GT(kibibytes, 1u);
+    EXPECT_EQ(std::to_string(kibibytes), controlField("Installed-Size"));
 }
 
 // Reproducible, whoever builds the package, wherever, whenever and under
