@@ -7,10 +7,38 @@
 
 namespace {
 
-// Shared with the signal path, so plain globals of async-signal-safe types.
+// Shared with the signal handlers. Each function below blocks every signal
+// while it reads or changes them, so a handler never sees them half done.
 int rawFd = -1;
 termios savedMode;
-volatile std::sig_atomic_t rawModeOn = 0;
+termios rawMode;
+volatile std::sig_atomic_t rawModeWanted = 0; // between enterRawMode() and leaveRawMode()
+volatile std::sig_atomic_t rawModeOn = 0;     // the terminal is in raw mode now
+
+// Blocks every signal that can be blocked for as long as it lives, and keeps
+// errno as it was, so that a signal handler may use it. With SIGTTOU blocked
+// a mode change from a background process group goes through instead of
+// stopping the process.
+class SignalsHeld {
+public:
+    SignalsHeld() : savedErrno_(errno)
+    {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &previous_);
+    }
+    ~SignalsHeld()
+    {
+        sigprocmask(SIG_SETMASK, &previous_, nullptr);
+        errno = savedErrno_;
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    int savedErrno_;
+    sigset_t previous_;
+};
 
 int setModeRetrying(int fd, int when, const termios& mode)
 {
@@ -21,41 +49,72 @@ int setModeRetrying(int fd, int when, const termios& mode)
     return result;
 }
 
+// True when the process group owns the terminal's foreground, where a user
+// types into it.
+bool inForeground(int fd)
+{
+    return tcgetpgrp(fd) == getpgrp();
+}
+
+// TCSAFLUSH also discards what was typed before the switch.
+bool switchToRaw()
+{
+    if (setModeRetrying(rawFd, TCSAFLUSH, rawMode) != 0)
+        return false;
+    rawModeOn = 1;
+    return true;
+}
+
+void putSavedModeBack()
+{
+    if (!rawModeOn)
+        return;
+    setModeRetrying(rawFd, TCSANOW, savedMode);
+    rawModeOn = 0;
+}
+
 } // namespace
 
 bool enterRawMode(int fd)
 {
-    if (rawModeOn || !isatty(fd) || tcgetattr(fd, &savedMode) != 0)
+    const SignalsHeld held;
+    if (rawModeWanted || !isatty(fd) || tcgetattr(fd, &savedMode) != 0)
         return false;
 
-    termios raw = savedMode;
+    rawMode = savedMode;
     // No break-to-signal, no CR-to-NL mapping, no parity check, no stripping
     // of the eighth bit, and no Ctrl+S / Ctrl+Q flow control.
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | IXOFF);
+    rawMode.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | IXOFF);
     // No echo, no line assembly, no Ctrl+V style extensions, and no signal
     // keys: Ctrl+C, Ctrl+Z and Ctrl+\ arrive as bytes.
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    rawMode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     // A read returns as soon as one byte is there, with no timer.
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    rawMode.c_cc[VMIN] = 1;
+    rawMode.c_cc[VTIME] = 0;
 
     rawFd = fd;
-    // Set before the switch, so a signal arriving during it still restores.
-    rawModeOn = 1;
-    // TCSAFLUSH also discards what was typed before the wait began.
-    if (setModeRetrying(fd, TCSAFLUSH, raw) != 0) {
-        rawModeOn = 0;
+    if (inForeground(fd) && !switchToRaw())
         return false;
-    }
+    rawModeWanted = 1;
     return true;
 }
 
 void leaveRawMode()
 {
-    if (!rawModeOn)
-        return;
-    const int savedErrno = errno;
-    setModeRetrying(rawFd, TCSANOW, savedMode);
-    rawModeOn = 0;
-    errno = savedErrno;
+    const SignalsHeld held;
+    rawModeWanted = 0;
+    putSavedModeBack();
+}
+
+void suspendRawMode()
+{
+    const SignalsHeld held;
+    putSavedModeBack();
+}
+
+void resumeRawMode()
+{
+    const SignalsHeld held;
+    if (rawModeWanted && inForeground(rawFd))
+        switchToRaw();
 }

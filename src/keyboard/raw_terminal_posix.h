@@ -1,11 +1,29 @@
 #pragma once
 
+// Raw input on a POSIX terminal, for as long as the closing wait lasts. The
+// mode that raw mode replaces is saved once, when the wait begins, and is the
+// one put back: for good when the wait ends, and for the time being whenever
+// the process is stopped. Every function here may be called from a signal
+// handler, and none of them stops the process for using the terminal from a
+// background process group.
+
 // Switches the terminal `fd` to raw input: no line assembly, no echo, no
-// signal or flow-control keys, one byte at a time. Input already pending is
-// discarded. The mode it replaces is saved for leaveRawMode(). Returns false,
-// changing nothing, when `fd` is not a terminal or its mode cannot be set.
+// signal or flow-control keys, one byte at a time; input already pending is
+// discarded. Raw mode is then wanted until leaveRawMode(). In a background
+// process group the switch waits for resumeRawMode(). Returns false, changing
+// nothing, when `fd` is not a terminal or its mode cannot be set.
 bool enterRawMode(int fd);
 
-// Puts back the mode that enterRawMode() saved. Does nothing when raw mode is
-// not on, so every exit path may call it; safe to call from a signal handler.
+// Puts back the saved mode and ends raw mode for good. Does nothing when raw
+// mode is not wanted, so every exit path may call it.
 void leaveRawMode();
+
+// Puts back the saved mode while the process is stopped; raw mode stays
+// wanted, for resumeRawMode(). Does nothing when raw mode is not on.
+void suspendRawMode();
+
+// Switches raw mode on again after the process was continued, when it is
+// wanted and the process is in the terminal's foreground; input that came
+// meanwhile is discarded. In the background it does nothing: reading the
+// terminal stops the process there, and the next continue comes back here.
+void resumeRawMode();

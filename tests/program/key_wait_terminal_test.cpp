@@ -4,6 +4,7 @@
 
 #include "support/dialogue_texts.h"
 #include "program/program_process.h"
+#include "program/terminal_dialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Answers all nine prompts in one line and waits until the closing wait has
-// the terminal in raw mode.
-void answerAndReachTheWait(TerminalSession& session, const std::string& afterTheLine = "")
-{
-    ASSERT_TRUE(session.waitForScreenEnding(dialogue_texts::prompts[0]));
-    session.type("3 1 2 2 .5 300 100 2 1\r" + afterTheLine);
-    ASSERT_TRUE(session.waitForScreenEnding(dialogue_texts::closingPrompt)) << session.screen();
-    ASSERT_TRUE(session.waitForRawMode());
-}
 
 TEST(KeyWaitInTerminal, TypedDialogueShowsEachEntryAfterItsPrompt)
 {

@@ -18,13 +18,13 @@
 
 namespace {
 
-// In the child: no core files from a test's SIGQUIT, the ending signals at
-// their default action but for `ignored`, then the program.
+// In the child: no core files from a test's SIGQUIT, the ending and the stop
+// signals at their default action but for `ignored`, then the program.
 [[noreturn]] void execCommand(const Command& command, const IgnoredSignals& ignored = {})
 {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    for (const int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE})
+    for (const int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
         std::signal(signalNumber, SIG_DFL);
     for (const int signalNumber : ignored)
         std::signal(signalNumber, SIG_IGN);
@@ -241,6 +241,59 @@ bool appendWordsOf(const char* name, Command& command)
     return command.size() > before;
 }
 
+// What the test asks the stand-in shell to do with its stopped job.
+constexpr char continueJobInForeground = 'f';
+constexpr char continueJobInBackground = 'b';
+
+// In the child that leads the terminal's session: a job-control shell
+// reduced to what the tests need. It runs `command` as its foreground job in
+// a process group of its own, writes the job's process id and then each of
+// its wait statuses to `reports`, takes the terminal back whenever the job
+// stops, and continues it as `requests` say. It ends once the job has ended.
+[[noreturn]] void runAsShell(const Command& command, const IgnoredSignals& ignored, int reports, int requests)
+{
+    // Giving the terminal away and taking it back from the background would
+    // otherwise stop the shell, and the job before its exec.
+    std::signal(SIGTTOU, SIG_IGN);
+    const pid_t job = fork();
+    if (job == 0) {
+        close(reports);
+        close(requests);
+        setpgid(0, 0);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        execCommand(command, ignored);
+    }
+    // In both processes, whichever runs first.
+    setpgid(job, job);
+    tcsetpgrp(STDIN_FILENO, job);
+    // A terminal that hangs up ends the job; the shell stays to report it.
+    std::signal(SIGHUP, SIG_IGN);
+    if (write(reports, &job, sizeof job) != sizeof job)
+        kill(job, SIGKILL);
+    for (;;) {
+        pollfd watch{requests, POLLIN, 0};
+        if (poll(&watch, 1, 5) > 0) {
+            char request = 0;
+            if (read(requests, &request, 1) != 1) {
+                kill(job, SIGKILL); // the test has gone
+            } else {
+                if (request == continueJobInForeground)
+                    tcsetpgrp(STDIN_FILENO, job);
+                kill(-job, SIGCONT);
+            }
+        }
+        int status = 0;
+        if (waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED) != job)
+            continue;
+        if (WIFSTOPPED(status))
+            tcsetpgrp(STDIN_FILENO, getpgrp());
+        if (write(reports, &status, sizeof status) != sizeof status)
+            kill(job, SIGKILL);
+        if (WIFEXITED(status) || WIFSIGNALED(status))
+            _exit(0);
+    }
+}
+
 } // namespace
 
 Command programCommand(const std::string& program)
@@ -318,32 +371,59 @@ UnattendedRun runWithoutTerminal(const std::string& input, const Command& comman
     return run;
 }
 
-TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& ignored)
+TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& ignored, SessionLeader leader)
 {
     if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0)
         return;
     tcgetattr(terminal_, &modeAtStart_);
-    child_ = fork();
-    if (child_ == 0) {
+    int reports[2] = {-1, -1};
+    int requests[2] = {-1, -1};
+    if (leader == SessionLeader::shell && (pipe2(reports, O_CLOEXEC) != 0 || pipe2(requests, O_CLOEXEC) != 0))
+        return;
+    const pid_t child = fork();
+    if (child == 0) {
         close(master_);
         // login_tty makes the terminal the controlling one of a new session
         // and the standard streams; dup it first so the test's end stays.
         login_tty(dup(terminal_));
         close(terminal_);
+        if (leader == SessionLeader::shell) {
+            close(reports[0]);
+            close(requests[1]);
+            runAsShell(command, ignored, reports[1], requests[0]);
+        }
         execCommand(command, ignored);
     }
+    if (leader == SessionLeader::program) {
+        child_ = child;
+        return;
+    }
+    shell_ = child;
+    close(reports[1]);
+    close(requests[0]);
+    jobReports_ = reports[0];
+    shellRequests_ = requests[1];
+    // The shell names its job first.
+    pollfd watch{jobReports_, POLLIN, 0};
+    pid_t job = -1;
+    if (poll(&watch, 1, 10000) > 0 && read(jobReports_, &job, sizeof job) == sizeof job)
+        child_ = job;
 }
 
 TerminalSession::~TerminalSession()
 {
     if (child_ > 0 && !reaped_) {
         kill(child_, SIGKILL);
-        waitpid(child_, nullptr, 0);
+        if (shell_ < 0)
+            waitpid(child_, nullptr, 0);
     }
-    if (master_ >= 0)
-        close(master_);
-    if (terminal_ >= 0)
-        close(terminal_);
+    if (shell_ > 0) {
+        kill(shell_, SIGKILL);
+        waitpid(shell_, nullptr, 0);
+    }
+    for (const int fd : {master_, terminal_, jobReports_, shellRequests_})
+        if (fd >= 0)
+            close(fd);
 }
 
 void TerminalSession::type(const std::string& bytes)
@@ -405,7 +485,18 @@ bool TerminalSession::waitForRawMode(std::chrono::milliseconds limit)
 
 ProcessEnd TerminalSession::waitForEnd(std::chrono::milliseconds limit)
 {
-    if (!reaped_) {
+    if (shell_ > 0) {
+        const auto deadline = Clock::now() + limit;
+        while (!reaped_ && Clock::now() < deadline)
+            takeJobReport(20);
+        if (!reaped_) {
+            kill(child_, SIGKILL);
+            while (!reaped_ && takeJobReport(1000)) {
+            }
+            end_ = ProcessEnd{};
+            reaped_ = true;
+        }
+    } else if (!reaped_) {
         end_ = reap(child_, Clock::now() + limit);
         reaped_ = true;
     }
@@ -417,6 +508,11 @@ bool TerminalSession::running()
 {
     if (reaped_)
         return false;
+    if (shell_ > 0) {
+        while (takeJobReport(0)) {
+        }
+        return !reaped_;
+    }
     int status = 0;
     if (waitpid(child_, &status, WNOHANG) == 0)
         return true;
@@ -428,6 +524,56 @@ bool TerminalSession::running()
 void TerminalSession::sendSignal(int signalNumber)
 {
     kill(child_, signalNumber);
+}
+
+bool TerminalSession::takeJobReport(int waitMilliseconds)
+{
+    pollfd watch{jobReports_, POLLIN, 0};
+    int status = 0;
+    if (reaped_ || poll(&watch, 1, waitMilliseconds) <= 0 ||
+        read(jobReports_, &status, sizeof status) != sizeof status)
+        return false;
+    if (WIFSTOPPED(status)) {
+        stopSignal_ = WSTOPSIG(status);
+    } else if (WIFCONTINUED(status)) {
+        stopSignal_ = 0;
+    } else {
+        end_ = describe(status);
+        reaped_ = true;
+    }
+    return true;
+}
+
+int TerminalSession::waitForStop(std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while (stopSignal_ == 0 && !reaped_ && Clock::now() < deadline)
+        takeJobReport(20);
+    return reaped_ ? 0 : stopSignal_;
+}
+
+void TerminalSession::askShell(char request)
+{
+    // A stop reported meanwhile is the one being ended.
+    while (takeJobReport(0)) {
+    }
+    stopSignal_ = 0;
+    [[maybe_unused]] const ssize_t wrote = write(shellRequests_, &request, 1);
+}
+
+void TerminalSession::continueInForeground()
+{
+    askShell(continueJobInForeground);
+}
+
+void TerminalSession::continueInBackground()
+{
+    askShell(continueJobInBackground);
+}
+
+void TerminalSession::setMode(const termios& mode)
+{
+    tcsetattr(terminal_, TCSANOW, &mode);
 }
 
 void TerminalSession::hangUp()

@@ -80,6 +80,19 @@ UnattendedRun runWithoutTerminal(const std::string& input, const Command& comman
                                  std::chrono::milliseconds limit = std::chrono::seconds(10),
                                  const Plumbing& plumbing = {});
 
+// What leads the session of a program started in a pseudo-terminal.
+enum class SessionLeader {
+    // The program itself, as when a terminal window starts it. No shell
+    // controls its process group, so the kernel drops the stop signals sent
+    // to it.
+    program,
+    // A stand-in for a job-control shell, which runs the program as its
+    // foreground job in a process group of its own, takes the terminal back
+    // when the job stops, and continues it in the foreground or background
+    // when told. It never changes the terminal's mode.
+    shell,
+};
+
 // A program (the calculator unless told otherwise) running in a new session
 // whose controlling terminal is a pseudo-terminal. The test keeps the terminal's own end open as well, to
 // read its mode and what is left unread on it.
@@ -89,8 +102,8 @@ public:
 
     // Starts `command`, with the signals `ignored` ignored; standard input,
     // output and error are the terminal.
-    explicit TerminalSession(const Command& command = calculatorCommand(),
-                             const IgnoredSignals& ignored = {});
+    explicit TerminalSession(const Command& command = calculatorCommand(), const IgnoredSignals& ignored = {},
+                             SessionLeader leader = SessionLeader::program);
     // Kills the calculator if it still runs and closes both ends.
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
@@ -114,6 +127,17 @@ public:
     bool running();
     // Sends `signalNumber` to the calculator.
     void sendSignal(int signalNumber);
+    // Waits until the calculator is stopped and returns the signal that
+    // stopped it; 0 when it has not stopped within `limit`, or has ended.
+    // Needs SessionLeader::shell.
+    int waitForStop(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Has the shell continue the stopped calculator as its foreground job
+    // (`fg`), or leave the terminal to itself and continue it in the
+    // background (`bg`). Needs SessionLeader::shell.
+    void continueInForeground();
+    void continueInBackground();
+    // Sets the terminal's mode, as a shell puts its own back when a job stops.
+    void setMode(const termios& mode);
     // Closes the terminal's master end, as a terminal window that is closed
     // does: the terminal hangs up and goes away.
     void hangUp();
@@ -130,10 +154,19 @@ public:
 private:
     // Moves what the calculator wrote since the last call into the screen.
     void collectOutput(int waitMilliseconds);
+    // Takes the next change of the job's state that the shell reports, for
+    // up to `waitMilliseconds`; false when none came.
+    bool takeJobReport(int waitMilliseconds);
+    // Tells the shell to continue the job, in the foreground or not.
+    void askShell(char request);
 
     int master_ = -1;
     int terminal_ = -1;
-    pid_t child_ = -1;
+    pid_t child_ = -1;       // the calculator
+    pid_t shell_ = -1;       // the stand-in shell, with SessionLeader::shell
+    int jobReports_ = -1;    // from the shell: the job's wait statuses
+    int shellRequests_ = -1; // to the shell: what to do with the job
+    int stopSignal_ = 0;     // the signal that stopped the job, while it is stopped
     bool reaped_ = false;
     ProcessEnd end_;
     termios modeAtStart_{};

@@ -1,0 +1,178 @@
+// The calculator stopped and continued during its closing wait, as the
+// foreground job of a job-control shell: the terminal's mode while it is
+// stopped, raw mode again once it is continued, and the one key that then
+// ends the wait.
+
+#include "program/program_process.h"
+#include "program/terminal_dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The calculator as a shell's job, which the stop signals do stop.
+class StoppedJob : public ::testing::Test {
+protected:
+    TerminalSession session{calculatorCommand(), {}, SessionLeader::shell};
+};
+
+// True while the terminal is in the wait's raw mode.
+bool inRawMode(const termios& mode)
+{
+    return (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
+// Stops the waiting calculator with `signalNumber` and checks that this
+// signal stopped it, with the terminal's mode put back for the shell.
+void stop(TerminalSession& session, int signalNumber)
+{
+    session.sendSignal(signalNumber);
+    ASSERT_EQ(signalNumber, session.waitForStop()) << "not stopped by the signal";
+    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode())) << "the mode was not put back for the stop";
+}
+
+// Continues the stopped calculator in the foreground and checks that the
+// wait has switched the terminal to raw mode again.
+void continueWaiting(TerminalSession& session)
+{
+    session.continueInForeground();
+    ASSERT_TRUE(session.waitForRawMode()) << "raw mode did not come back";
+    EXPECT_TRUE(inRawMode(session.mode()));
+}
+
+// Ends the wait with one letter: status 0, the letter neither echoed nor
+// left for the shell, the terminal's mode as it was before the run.
+void endWithOneLetter(TerminalSession& session)
+{
+    const std::string before = session.screen();
+    session.type("q");
+    const ProcessEnd end = session.waitForEnd();
+    ASSERT_TRUE(end.finished) << "the letter did not end the wait";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(0, end.exitStatus);
+    EXPECT_EQ(before, session.screen()) << "the letter was echoed";
+    EXPECT_EQ(0, session.unreadInput()) << "part of the letter is left for the shell";
+    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+}
+
+class StoppedBySignal : public StoppedJob, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoppedBySignal, PutsTheModeBackAndTakesOneKeyOnceContinued)
+{
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    ASSERT_NO_FATAL_FAILURE(stop(session, GetParam()));
+    ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
+    endWithOneLetter(session);
+}
+
+std::string stopSignalName(const ::testing::TestParamInfo<int>& info)
+{
+    switch (info.param) {
+    case SIGTSTP:
+        return "TSTP";
+    case SIGTTIN:
+        return "TTIN";
+    default:
+        return "TTOU";
+    }
+}
+
+// SIGTSTP as kill(1) sends it; SIGTTIN and SIGTTOU as the terminal sends them
+// to a background job, or as kill(1) may.
+INSTANTIATE_TEST_SUITE_P(StopSignals, StoppedBySignal, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
+                         stopSignalName);
+
+TEST_F(StoppedJob, TwiceInARow)
+{
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first stop" : "second stop");
+        ASSERT_NO_FATAL_FAILURE(stop(session, SIGTSTP));
+        ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
+    }
+    endWithOneLetter(session);
+}
+
+TEST_F(StoppedJob, KeysTypedWhileStoppedAreDiscarded)
+{
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    ASSERT_NO_FATAL_FAILURE(stop(session, SIGTSTP));
+    // A whole line and a partial one, which the terminal echoes meanwhile.
+    session.type("zz\rab");
+    ASSERT_TRUE(session.waitForScreenEnding("zz\nab")) << session.screen();
+    ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(session.running()) << "a key typed while stopped ended the wait";
+    endWithOneLetter(session);
+}
+
+TEST_F(StoppedJob, ContinuedInTheBackgroundStopsAgainUntilBroughtToTheForeground)
+{
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    ASSERT_NO_FATAL_FAILURE(stop(session, SIGTSTP));
+    session.continueInBackground();
+    // Reading the terminal from the background stops a job.
+    EXPECT_EQ(SIGTTIN, session.waitForStop()) << "not stopped at the terminal";
+    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode())) << "the mode changed from the background";
+    ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
+    endWithOneLetter(session);
+}
+
+TEST_F(StoppedJob, StoppedBySigstopTakesRawModeBackWhenContinued)
+{
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    // No handler sees SIGSTOP: the terminal stays raw until the shell puts
+    // its own mode back, as it does for a stopped job.
+    session.sendSignal(SIGSTOP);
+    ASSERT_EQ(SIGSTOP, session.waitForStop());
+    session.setMode(session.modeAtStart());
+    ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
+    endWithOneLetter(session);
+}
+
+TEST_F(StoppedJob, EndedWhileStoppedPutsTheModeBackFromTheBackground)
+{
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    // As `kill %1` does to a job stopped with the terminal still raw:
+    // SIGTERM, then a continue, with the terminal the shell's. Putting the
+    // mode back from the background must not stop the program.
+    session.sendSignal(SIGSTOP);
+    ASSERT_EQ(SIGSTOP, session.waitForStop());
+    session.sendSignal(SIGTERM);
+    session.continueInBackground();
+    const ProcessEnd end = session.waitForEnd();
+    ASSERT_TRUE(end.finished) << "it did not end, or stopped";
+    EXPECT_FALSE(end.exited) << "exited with status " << end.exitStatus;
+    EXPECT_EQ(SIGTERM, end.signal);
+    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+}
+
+TEST_F(StoppedJob, CtrlZTypedIsAKey)
+{
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    session.type("\x1a");
+    const ProcessEnd end = session.waitForEnd();
+    ASSERT_TRUE(end.finished) << "Ctrl+Z did not end the wait, or stopped it";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(0, end.exitStatus);
+    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+}
+
+TEST(IgnoredStopSignal, StaysIgnored)
+{
+    TerminalSession session(calculatorCommand(), {SIGTSTP}, SessionLeader::shell);
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    session.sendSignal(SIGTSTP);
+    EXPECT_EQ(0, session.waitForStop(300ms)) << "stopped by an ignored signal";
+    EXPECT_TRUE(inRawMode(session.mode()));
+    endWithOneLetter(session);
+}
+
+} // namespace
