@@ -12,6 +12,7 @@ inline constexpr std::uint16_t control = 0x11;    // either Ctrl key
 inline constexpr std::uint16_t alt = 0x12;        // either Alt key
 inline constexpr std::uint16_t capsLock = 0x14;   // Caps Lock
 inline constexpr std::uint16_t clear = 0x0C;      // keypad 5 with Num Lock off
+inline constexpr std::uint16_t escape = 0x1B;     // Escape
 inline constexpr std::uint16_t pageUp = 0x21;     // Page Up, on the keypad too
 inline constexpr std::uint16_t pageDown = 0x22;   // Page Down, on the keypad too
 inline constexpr std::uint16_t end = 0x23;        // End, on the keypad too
@@ -41,8 +42,9 @@ struct ConsoleInputEvent {
 
 // True when `event` ends the closing wait: a key press that yields a
 // character (control characters such as Enter, Escape and Ctrl+C included),
-// or a press of F1-F12 or a cursor or editing key (arrows, Home, End,
-// Page Up, Page Down, Insert, Delete). False for key releases, for events
-// that are not keys, and for keys that yield nothing else, such as Shift,
-// Ctrl, Alt, Caps Lock, Num Lock or Scroll Lock pressed alone.
+// or a press of Escape, F1-F12 or a cursor or editing key (arrows, Home,
+// End, Page Up, Page Down, Insert, Delete), with or without a character.
+// False for key releases, for events that are not keys, and for keys that
+// yield nothing else, such as Shift, Ctrl, Alt, Caps Lock, Num Lock or
+// Scroll Lock pressed alone.
 bool endsKeyWait(const ConsoleInputEvent& event);

@@ -11,9 +11,10 @@
 // The calculator's own names for the keys must be the console's codes.
 static_assert(virtual_key::shift == VK_SHIFT && virtual_key::control == VK_CONTROL &&
                   virtual_key::alt == VK_MENU && virtual_key::capsLock == VK_CAPITAL &&
-                  virtual_key::clear == VK_CLEAR && virtual_key::pageUp == VK_PRIOR &&
-                  virtual_key::pageDown == VK_NEXT && virtual_key::end == VK_END &&
-                  virtual_key::home == VK_HOME && virtual_key::left == VK_LEFT && virtual_key::up == VK_UP &&
+                  virtual_key::clear == VK_CLEAR && virtual_key::escape == VK_ESCAPE &&
+                  virtual_key::pageUp == VK_PRIOR && virtual_key::pageDown == VK_NEXT &&
+                  virtual_key::end == VK_END && virtual_key::home == VK_HOME &&
+                  virtual_key::left == VK_LEFT && virtual_key::up == VK_UP &&
                   virtual_key::right == VK_RIGHT && virtual_key::down == VK_DOWN &&
                   virtual_key::insert == VK_INSERT && virtual_key::del == VK_DELETE &&
                   virtual_key::numpad0 == VK_NUMPAD0 && virtual_key::decimal == VK_DECIMAL &&

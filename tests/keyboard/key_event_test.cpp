@@ -50,7 +50,6 @@ constexpr std::uint16_t letterQ = 'Q';
 constexpr std::uint16_t letterC = 'C';
 constexpr std::uint16_t digit7 = '7';
 constexpr std::uint16_t enter = 0x0D;
-constexpr std::uint16_t escape = 0x1B;
 constexpr std::uint16_t space = 0x20;
 constexpr std::uint16_t tab = 0x09;
 constexpr std::uint16_t backspace = 0x08;
@@ -64,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(CharacterKeys, EndsKeyWait,
                                            EventCase{"Digit", press(digit7, '7'), true},
                                            EventCase{"Punctuation", press(comma, ','), true},
                                            EventCase{"Enter", press(enter, '\r'), true},
-                                           EventCase{"Escape", press(escape, '\x1b'), true},
+                                           EventCase{"Escape", press(vk::escape, '\x1b'), true},
                                            EventCase{"Space", press(space, ' '), true},
                                            EventCase{"Tab", press(tab, '\t'), true},
                                            EventCase{"Backspace", press(backspace, '\b'), true},
@@ -79,17 +78,18 @@ INSTANTIATE_TEST_SUITE_P(CharacterKeys, EndsKeyWait,
                              return std::string(info.param.name);
                          });
 
+// Escape counts by its key too: Wine's terminal console hands it over without
+// its character.
 INSTANTIATE_TEST_SUITE_P(
-    FunctionAndCursorKeys, EndsKeyWait,
-    ::testing::Values(EventCase{"F1", press(vk::f1), true}, EventCase{"F5", press(vk::f1 + 4), true},
-                      EventCase{"F12", press(vk::f12), true}, EventCase{"ArrowLeft", press(vk::left), true},
-                      EventCase{"ArrowUp", press(vk::up), true},
-                      EventCase{"ArrowRight", press(vk::right), true},
-                      EventCase{"ArrowDown", press(vk::down), true}, EventCase{"Home", press(vk::home), true},
-                      EventCase{"End", press(vk::end), true}, EventCase{"PageUp", press(vk::pageUp), true},
-                      EventCase{"PageDown", press(vk::pageDown), true},
-                      EventCase{"Insert", press(vk::insert), true},
-                      EventCase{"Delete", press(vk::del), true}),
+    KeysThatCountWithoutCharacter, EndsKeyWait,
+    ::testing::Values(
+        EventCase{"EscapeWithoutCharacter", press(vk::escape), true}, EventCase{"F1", press(vk::f1), true},
+        EventCase{"F5", press(vk::f1 + 4), true}, EventCase{"F12", press(vk::f12), true},
+        EventCase{"ArrowLeft", press(vk::left), true}, EventCase{"ArrowUp", press(vk::up), true},
+        EventCase{"ArrowRight", press(vk::right), true}, EventCase{"ArrowDown", press(vk::down), true},
+        EventCase{"Home", press(vk::home), true}, EventCase{"End", press(vk::end), true},
+        EventCase{"PageUp", press(vk::pageUp), true}, EventCase{"PageDown", press(vk::pageDown), true},
+        EventCase{"Insert", press(vk::insert), true}, EventCase{"Delete", press(vk::del), true}),
     [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"KeypadSlashWithoutCharacter", press(vk::f1 - 1), false},
         EventCase{"SpaceWithoutCharacter", press(vk::pageUp - 1), false},
         EventCase{"PrintScreen", press(printScreen), false}, EventCase{"Help", press(vk::del + 1), false},
+        EventCase{"UnassignedBeforeEscape", press(vk::escape - 1), false},
+        EventCase{"ImeConvert", press(vk::escape + 1), false},
         // A dead key, or a letter with no character, on its own.
         EventCase{"LetterWithoutCharacter", press(letterQ), false}),
     [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
@@ -114,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(ReleasesAndOtherEvents, EndsKeyWait,
                          ::testing::Values(EventCase{"LetterReleased", release(letterQ, 'q'), false},
                                            EventCase{"EnterReleased", release(enter, '\r'), false},
                                            EventCase{"F1Released", release(vk::f1), false},
+                                           EventCase{"EscapeReleased", release(vk::escape), false},
                                            EventCase{"ArrowUpReleased", release(vk::up), false},
                                            EventCase{"NotAKeyEvent", notAKey(), false},
                                            // Fields left over in a non-key record do not make it a key.
