@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -369,6 +370,87 @@ UnattendedRun runWithoutTerminal(const std::string& input, const Command& comman
         waitpid(feeder, nullptr, 0);
     }
     return run;
+}
+
+BackgroundProcess::BackgroundProcess(const Command& command)
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return;
+    const pid_t test = getpid();
+    child_ = fork();
+    if (child_ == 0) {
+        setsid(); // a new session has no controlling terminal
+        // Outside the test's process group, so a test killed at its time-out
+        // would leave the program running: end it with the test.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != test)
+            _exit(127);
+        placeAs(open("/dev/null", O_RDONLY), STDIN_FILENO);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        placeAs(open("/dev/null", O_WRONLY), STDERR_FILENO);
+        execCommand(command);
+    }
+    close(pipeEnds[1]);
+    output_ = pipeEnds[0];
+}
+
+BackgroundProcess::~BackgroundProcess()
+{
+    if (child_ > 0 && !reaped_) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    closeIfOpen(output_);
+}
+
+bool BackgroundProcess::readLine(std::string& line, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::size_t lineEnd = unread_.find('\n');
+        if (lineEnd != std::string::npos) {
+            line = unread_.substr(0, lineEnd);
+            unread_.erase(0, lineEnd + 1);
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd watch{output_, POLLIN, 0};
+        char block[256];
+        ssize_t got = 0;
+        if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0 ||
+            (got = read(output_, block, sizeof block)) <= 0)
+            return false;
+        unread_.append(block, static_cast<std::size_t>(got));
+    }
+}
+
+bool BackgroundProcess::running()
+{
+    if (reaped_)
+        return false;
+    int status = 0;
+    if (waitpid(child_, &status, WNOHANG) == 0)
+        return true;
+    end_ = describe(status);
+    reaped_ = true;
+    return false;
+}
+
+ProcessEnd BackgroundProcess::waitForEnd(std::chrono::milliseconds limit)
+{
+    if (!reaped_) {
+        end_ = reap(child_, std::chrono::steady_clock::now() + limit);
+        reaped_ = true;
+    }
+    return end_;
+}
+
+void BackgroundProcess::sendSignal(int signalNumber)
+{
+    if (!reaped_)
+        kill(child_, signalNumber);
 }
 
 TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& ignored, SessionLeader leader)

@@ -80,6 +80,35 @@ UnattendedRun runWithoutTerminal(const std::string& input, const Command& comman
                                  std::chrono::milliseconds limit = std::chrono::seconds(10),
                                  const Plumbing& plumbing = {});
 
+// A program running in a session of its own, with no terminal, while the
+// test goes on: standard input from /dev/null, standard output into a pipe
+// that the test may read, standard error to /dev/null. Killed if it still
+// runs when the object goes.
+class BackgroundProcess {
+public:
+    explicit BackgroundProcess(const Command& command);
+    ~BackgroundProcess();
+    BackgroundProcess(const BackgroundProcess&) = delete;
+    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+
+    // Reads standard output up to the next line end, which `line` is
+    // without; false when no whole line came within `limit`.
+    bool readLine(std::string& line, std::chrono::milliseconds limit);
+    // True while the program is still running.
+    bool running();
+    // Waits for the program to end; kills it after `limit`.
+    ProcessEnd waitForEnd(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Sends `signalNumber` to the program.
+    void sendSignal(int signalNumber);
+
+private:
+    pid_t child_ = -1;
+    int output_ = -1;
+    std::string unread_;
+    bool reaped_ = false;
+    ProcessEnd end_;
+};
+
 // What leads the session of a program started in a pseudo-terminal.
 enum class SessionLeader {
     // The program itself, as when a terminal window starts it. No shell

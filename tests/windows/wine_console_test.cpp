@@ -2,20 +2,19 @@
 // test types into. Wine's console turns the terminal's bytes into console
 // key events, as a Windows console window does for the keyboard.
 //
-// Not every key can be checked this way:
+// Not every key can be checked this way; window_console_test.cpp presses
+// these in Wine's window console instead:
 // - Shift, Ctrl, Alt, Caps Lock, Num Lock and Scroll Lock alone send no
-//   bytes through a terminal, so the keys that must not end the wait can
-//   only be checked by the key event unit tests;
+//   bytes through a terminal;
 // - the keypad sends the same bytes as the cursor keys and digits;
-// - Ctrl+C: Wine's console leaves the terminal's own interrupt key on, so
-//   Ctrl+C reaches the program as an interrupt whatever its console mode
-//   (and the process then exits with status 0); with that key off, Wine's
-//   console gives no key event for it. That Ctrl+C is an ordinary key
-//   during the wait can only be checked on Windows;
-// - Wine's console hands a lone Escape over with no character, where a
-//   Windows console gives it ESC, so Escape does not end the wait under Wine;
-// - Wine's console swallows Ctrl+Z;
-// - Ctrl+Break and closing the console window have no terminal bytes.
+// - Ctrl+C: Wine's terminal console leaves the terminal's own interrupt key
+//   on, so Ctrl+C reaches the program as an interrupt whatever its console
+//   mode (and the process then exits with status 0);
+// - Wine's terminal console swallows Ctrl+Z.
+// Wine's terminal console hands a lone Escape over with no character, where
+// a Windows console gives it ESC: the wait takes it by its key code.
+// Ctrl+Break and closing the console window are checked nowhere: they have
+// no terminal bytes, and the window console's are not sent by xdotool.
 
 #include "support/dialogue_texts.h"
 #include "windows/key_wait_probe.h"
@@ -138,12 +137,15 @@ TEST_P(WindowsKeyWaitKeys, OneKeyEndsTheWaitWithStatusZero)
     EXPECT_EQ(0, end.exitStatus);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, WindowsKeyWaitKeys,
-    ::testing::Values(KeyCase{"Letter", "q"}, KeyCase{"F1", "\x1bOP"}, KeyCase{"F12", "\x1b[24~"},
-                      KeyCase{"ArrowUp", "\x1b[A"}, KeyCase{"Home", "\x1b[H"}, KeyCase{"Delete", "\x1b[3~"},
-                      KeyCase{"Enter", "\r"}, KeyCase{"Tab", "\t"}, KeyCase{"AccentedLetter", "\xc3\xa9"}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, WindowsKeyWaitKeys,
+                         ::testing::Values(KeyCase{"Letter", "q"}, KeyCase{"F1", "\x1bOP"},
+                                           KeyCase{"F12", "\x1b[24~"}, KeyCase{"ArrowUp", "\x1b[A"},
+                                           KeyCase{"Home", "\x1b[H"}, KeyCase{"Delete", "\x1b[3~"},
+                                           KeyCase{"Enter", "\r"}, KeyCase{"Tab", "\t"},
+                                           KeyCase{"Escape", "\x1b"}, KeyCase{"AccentedLetter", "\xc3\xa9"}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(WindowsKeyWaitInConsole, KeysTypedBeforeTheWaitDoNotEndIt)
 {

@@ -1,0 +1,65 @@
+#include "windows/virtual_display.h"
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// xdotool's own runs are short; a busy machine may hold them up.
+constexpr auto toolLimit = 20s;
+
+} // namespace
+
+VirtualDisplay::VirtualDisplay()
+    // -displayfd: the server picks the first free display number itself and
+    // writes it to standard output once it takes clients. -noreset: it keeps
+    // its state, lock keys included, when the last client goes.
+    : server_({VEXLAR_XVFB, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"})
+{
+    std::string number;
+    if (server_.readLine(number, 30s) && !number.empty())
+        name_ = ":" + number;
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    server_.sendSignal(SIGTERM);
+    server_.waitForEnd(10s);
+}
+
+Command VirtualDisplay::on(const Command& command) const
+{
+    Command onDisplay{"/usr/bin/env", "DISPLAY=" + name_};
+    onDisplay.insert(onDisplay.end(), command.begin(), command.end());
+    return onDisplay;
+}
+
+std::string VirtualDisplay::findWindow(const std::string& title, std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const UnattendedRun search =
+            runWithoutTerminal("", on({VEXLAR_XDOTOOL, "search", "--name", "^" + title + "$"}), toolLimit);
+        // One window id a line; the first is the one.
+        if (search.end.exited && search.end.exitStatus == 0 && !search.output.empty())
+            return search.output.substr(0, search.output.find('\n'));
+        if (std::chrono::steady_clock::now() >= deadline)
+            return "";
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+bool VirtualDisplay::focus(const std::string& window) const
+{
+    const UnattendedRun run =
+        runWithoutTerminal("", on({VEXLAR_XDOTOOL, "windowfocus", "--sync", window}), toolLimit);
+    return run.end.exited && run.end.exitStatus == 0;
+}
+
+bool VirtualDisplay::press(const std::string& key) const
+{
+    const UnattendedRun run = runWithoutTerminal("", on({VEXLAR_XDOTOOL, "key", key}), toolLimit);
+    return run.end.exited && run.end.exitStatus == 0;
+}

@@ -1,0 +1,121 @@
+#include "windows/window_console.h"
+
+#include "windows/wine_process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The names in a run's folder.
+constexpr const char* inputName = "input";
+constexpr const char* outputName = "output";
+
+std::string baseName(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+} // namespace
+
+void stopWindowConsoleWine()
+{
+    for (const char* option : {"-k", "-w"})
+        runWithoutTerminal("", {"/usr/bin/env", "WINEPREFIX=" VEXLAR_WINE_PREFIX, VEXLAR_WINESERVER, option},
+                           30s);
+}
+
+WindowConsoleRun::WindowConsoleRun(const VirtualDisplay& display, const std::string& exe) : display_(display)
+{
+    char folder[] = "/tmp/vexlar-console-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return;
+    folder_ = folder;
+    title_ = baseName(folder_);
+    program_ = baseName(exe);
+    // The test holds both ends of the pipe, so that opening it never waits
+    // and the program's reads wait for the test's writes.
+    const std::string input = folder_ + "/" + inputName;
+    if (mkfifo(input.c_str(), 0600) != 0 || symlink(exe.c_str(), (folder_ + "/" + program_).c_str()) != 0)
+        return;
+    input_ = open(input.c_str(), O_RDWR | O_CLOEXEC);
+    if (input_ < 0)
+        return;
+    // Started in its folder, cmd finds the program and the files by their
+    // names alone; `title` names the window (the name ends at the &).
+    Command command{"/usr/bin/env", "-C", folder_};
+    const Command console = display.on(wineCommand("wineconsole"));
+    command.insert(command.end(), console.begin(), console.end());
+    command.insert(
+        command.end(),
+        {"cmd", "/c", "title " + title_ + "& " + program_ + " < " + inputName + " > " + outputName});
+    wine_ = std::make_unique<BackgroundProcess>(command);
+}
+
+WindowConsoleRun::~WindowConsoleRun()
+{
+    wine_.reset();
+    if (input_ >= 0)
+        close(input_);
+    if (folder_.empty())
+        return;
+    for (const std::string& name : {std::string(inputName), std::string(outputName), program_})
+        unlink((folder_ + "/" + name).c_str());
+    rmdir(folder_.c_str());
+}
+
+bool WindowConsoleRun::showWindow(std::chrono::milliseconds limit)
+{
+    if (!wine_)
+        return false;
+    const std::string window = display_.findWindow(title_, limit);
+    return !window.empty() && display_.focus(window);
+}
+
+void WindowConsoleRun::giveInput(const std::string& text)
+{
+    if (input_ >= 0 && write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        std::perror("writing the program's input");
+}
+
+bool WindowConsoleRun::waitForOutputEnding(const std::string& text, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::string shown = output();
+        if (shown.size() >= text.size() && shown.compare(shown.size() - text.size(), text.size(), text) == 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline || !running())
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+std::string WindowConsoleRun::output() const
+{
+    std::ifstream file(folder_ + "/" + outputName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool WindowConsoleRun::press(const std::string& key)
+{
+    return display_.press(key);
+}
+
+bool WindowConsoleRun::running()
+{
+    return wine_ && wine_->running();
+}
+
+ProcessEnd WindowConsoleRun::waitForEnd(std::chrono::milliseconds limit)
+{
+    return wine_ ? wine_->waitForEnd(limit) : ProcessEnd{};
+}

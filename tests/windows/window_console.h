@@ -1,0 +1,56 @@
+#pragma once
+
+// Running a cross-built Windows program in Wine's window console on a
+// virtual X display, as a user runs it in a console window on Windows: its
+// keys come from the X keyboard.
+
+#include "program/program_process.h"
+#include "windows/virtual_display.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+// The Wine prefix of the window-console tests, which is theirs alone: its
+// Wine server draws on the display that was there when it started.
+// Stopping it ends every Wine program of the prefix.
+void stopWindowConsoleWine();
+
+// One run of the Windows program `exe` in a console window of its own, under
+// cmd, with its standard input from a pipe that the test writes to and its
+// standard output into a file that the test reads. The console window has a
+// title of its own. The run is killed if it still goes when the object goes.
+class WindowConsoleRun {
+public:
+    WindowConsoleRun(const VirtualDisplay& display, const std::string& exe);
+    ~WindowConsoleRun();
+    WindowConsoleRun(const WindowConsoleRun&) = delete;
+    WindowConsoleRun& operator=(const WindowConsoleRun&) = delete;
+
+    // Waits until the console window shows and gives it the keyboard focus;
+    // false when it did not within `limit`.
+    bool showWindow(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // Writes `text` to the program's standard input.
+    void giveInput(const std::string& text);
+    // Waits until the program's standard output ends with `text`; false
+    // after `limit`.
+    bool waitForOutputEnding(const std::string& text,
+                             std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // Everything the program wrote to standard output so far.
+    std::string output() const;
+    // Presses `key` on the display's keyboard (VirtualDisplay::press).
+    bool press(const std::string& key);
+    // True while the program is still running.
+    bool running();
+    // Waits for the program to end; kills it after `limit`. The exit status
+    // is the program's own.
+    ProcessEnd waitForEnd(std::chrono::milliseconds limit);
+
+private:
+    const VirtualDisplay& display_;
+    std::string folder_;  // the run's own: the input pipe, the output file, the program
+    std::string program_; // the program's file name there
+    std::string title_;
+    int input_ = -1;
+    std::unique_ptr<BackgroundProcess> wine_;
+};
