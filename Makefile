@@ -63,44 +63,28 @@ test-prerequisites:
 # - configured.stamp: the product and every test, any warning an error.
 # The product's targets build in either, so `make run` after `make test`
 # uses the test configuration as it is instead of configuring anew.
-$(BUILD_DIR)/product.stamp: Makefile
-	@if [ $(BUILD_DIR)/configured.stamp -nt Makefile ]; then touch $@; else \
-	    rm -f $(BUILD_DIR)/configured.stamp && \
-	    $(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=OFF \
-	        -DVEXLAR_WARNINGS_AS_ERRORS=OFF -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)" && touch $@; fi
+# $(call configurations,FOLDER,OPTIONS,TEST_OPTIONS): the rules of both
+# configurations of FOLDER, configured with OPTIONS (its toolchain), the test
+# configuration with TEST_OPTIONS as well.
+define configurations
+$(1)/product.stamp: Makefile
+	@if [ $(1)/configured.stamp -nt Makefile ]; then touch $$@; else \
+	    rm -f $(1)/configured.stamp && \
+	    $$(CONFIGURE) -B $(1) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=OFF \
+	        -DVEXLAR_WARNINGS_AS_ERRORS=OFF $(2) -DVEXLAR_PACKAGE_DIR="$$(CURDIR)/$$(BUILD_DIR)" && touch $$@; fi
 
-$(BUILD_DIR)/configured.stamp: Makefile
-	rm -f $(BUILD_DIR)/product.stamp
-	$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON \
-	    -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)" -DVEXLAR_ARM64_BUILD_DIR="$(CURDIR)/$(ARM64_DIR)" \
-	    -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
-	touch $@
+$(1)/configured.stamp: Makefile
+	rm -f $(1)/product.stamp
+	$$(CONFIGURE) -B $(1) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON \
+	    $(2) $(3) -DVEXLAR_PACKAGE_DIR="$$(CURDIR)/$$(BUILD_DIR)"
+	touch $$@
+endef
 
-$(WINDOWS_DIR)/product.stamp: Makefile
-	@if [ $(WINDOWS_DIR)/configured.stamp -nt Makefile ]; then touch $@; else \
-	    rm -f $(WINDOWS_DIR)/configured.stamp && \
-	    $(CONFIGURE) -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=OFF \
-	        -DVEXLAR_WARNINGS_AS_ERRORS=OFF -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake" \
-	        -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)" && touch $@; fi
-
-$(WINDOWS_DIR)/configured.stamp: Makefile
-	rm -f $(WINDOWS_DIR)/product.stamp
-	$(CONFIGURE) -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON \
-	    -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
-	touch $@
-
-$(ARM64_DIR)/product.stamp: Makefile
-	@if [ $(ARM64_DIR)/configured.stamp -nt Makefile ]; then touch $@; else \
-	    rm -f $(ARM64_DIR)/configured.stamp && \
-	    $(CONFIGURE) -B $(ARM64_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=OFF \
-	        -DVEXLAR_WARNINGS_AS_ERRORS=OFF -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake" \
-	        -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)" && touch $@; fi
-
-$(ARM64_DIR)/configured.stamp: Makefile
-	rm -f $(ARM64_DIR)/product.stamp
-	$(CONFIGURE) -B $(ARM64_DIR) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON \
-	    -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
-	touch $@
+# The Linux build runs the tests of the cross-built programs too.
+$(eval $(call configurations,$(BUILD_DIR),,\
+    -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)" -DVEXLAR_ARM64_BUILD_DIR="$(CURDIR)/$(ARM64_DIR)"))
+$(eval $(call configurations,$(WINDOWS_DIR),-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake"))
+$(eval $(call configurations,$(ARM64_DIR),-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake"))
 
 # The release program alone: build/vexlar-calc.
 build: run-prerequisites $(BUILD_DIR)/product.stamp
