@@ -29,10 +29,7 @@ const std::string debianPackage = VEXLAR_DEBIAN_PACKAGE;
 // the package has none.
 std::string controlField(const std::string& name)
 {
-    std::string value = runTool({"dpkg-deb", "--field", debianPackage, name}).output;
-    while (!value.empty() && value.back() == '\n')
-        value.pop_back();
-    return value;
+    return withoutLineEnd(runTool({"dpkg-deb", "--field", debianPackage, name}).output);
 }
 
 // The shared libraries that an ELF program asks for (readelf's NEEDED

@@ -1,16 +1,15 @@
 #pragma once
 
 // Helpers of the package tests: a throw-away folder to unpack a package
-// into, whole files as text, running a tool to its end, and the time that
-// every file in the packages carries.
+// into, running a tool to its end, and the time that every file in the
+// packages carries.
 
 #include "program/program_process.h"
+#include "support/file_contents.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -40,23 +39,10 @@ private:
     std::filesystem::path path_;
 };
 
-// The whole of a file, byte for byte; empty when it cannot be read.
-inline std::string fileContents(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // Runs a tool with no input and no terminal; its standard output and how it ended.
 inline UnattendedRun runTool(const Command& command)
 {
     return runWithoutTerminal("", command, std::chrono::seconds(60));
-}
-
-// True when a tool's run ended by itself with status 0.
-inline bool succeeded(const UnattendedRun& run)
-{
-    return run.end.finished && run.end.exited && run.end.exitStatus == 0;
 }
 
 // Every path below `root`, relative to it and sorted, folders ending in '/'.

@@ -24,6 +24,12 @@ struct UnattendedRun {
     ProcessEnd end;
 };
 
+// True when a run ended by itself with status 0.
+inline bool succeeded(const UnattendedRun& run)
+{
+    return run.end.finished && run.end.exited && run.end.exitStatus == 0;
+}
+
 // A program and its arguments, as exec takes them.
 using Command = std::vector<std::string>;
 

@@ -43,7 +43,7 @@ std::string VirtualDisplay::findWindow(const std::string& title, std::chrono::mi
         const UnattendedRun search =
             runWithoutTerminal("", on({VEXLAR_XDOTOOL, "search", "--name", "^" + title + "$"}), toolLimit);
         // One window id a line; the first is the one.
-        if (search.end.exited && search.end.exitStatus == 0 && !search.output.empty())
+        if (succeeded(search) && !search.output.empty())
             return search.output.substr(0, search.output.find('\n'));
         if (std::chrono::steady_clock::now() >= deadline)
             return "";
@@ -53,13 +53,11 @@ std::string VirtualDisplay::findWindow(const std::string& title, std::chrono::mi
 
 bool VirtualDisplay::focus(const std::string& window) const
 {
-    const UnattendedRun run =
-        runWithoutTerminal("", on({VEXLAR_XDOTOOL, "windowfocus", "--sync", window}), toolLimit);
-    return run.end.exited && run.end.exitStatus == 0;
+    return succeeded(
+        runWithoutTerminal("", on({VEXLAR_XDOTOOL, "windowfocus", "--sync", window}), toolLimit));
 }
 
 bool VirtualDisplay::press(const std::string& key) const
 {
-    const UnattendedRun run = runWithoutTerminal("", on({VEXLAR_XDOTOOL, "key", key}), toolLimit);
-    return run.end.exited && run.end.exitStatus == 0;
+    return succeeded(runWithoutTerminal("", on({VEXLAR_XDOTOOL, "key", key}), toolLimit));
 }

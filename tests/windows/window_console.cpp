@@ -1,12 +1,11 @@
 #include "windows/window_console.h"
 
+#include "support/file_contents.h"
 #include "windows/wine_process.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -101,8 +100,7 @@ bool WindowConsoleRun::waitForOutputEnding(const std::string& text, std::chrono:
 
 std::string WindowConsoleRun::output() const
 {
-    std::ifstream file(folder_ + "/" + outputName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return fileContents(folder_ + "/" + outputName);
 }
 
 bool WindowConsoleRun::press(const std::string& key)
