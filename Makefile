@@ -5,8 +5,7 @@
 # and runs every test, the Windows ones under Wine, the arm64 ones under
 # qemu-user, and the Linux ones once more in a build with sanitizers, and
 # checks that the packages are reproducible. Each installs what it needs and
-# the machine lacks first
-# (tools/prerequisites.txt).
+# the machine lacks first (tools/prerequisites.txt).
 
 BUILD_DIR := build
 WINDOWS_DIR := $(BUILD_DIR)/windows
@@ -157,7 +156,6 @@ warnings: test-prerequisites
 # Start-up, reading and memory figures of the release program, each beside a
 # reference program measured in the same run (see bench/run.sh).
 bench: build
-	@sh tools/install-prerequisites bench
 	bench/run.sh $(BUILD_DIR)/vexlar-calc
 
 clean:
