@@ -1,9 +1,9 @@
 #include "entries/entry_readers.h"
 
-#include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
-#include <system_error>
 
 namespace {
 
@@ -20,7 +20,6 @@ struct RealEntryShape {
     std::size_t signLength = 0;     // 1 when the entry begins with a sign
     bool negative = false;          // that sign is a minus
     std::size_t mantissaDigits = 0; // digits before any exponent marker
-    bool negativeExponent = false;  // a minus sign right after the marker
 };
 
 // Takes sign, digits with at most one point, then once an exponent marker
@@ -48,10 +47,8 @@ RealEntryShape scanRealEntry(EntryStream& entries)
             exponent = true;
             if (shape.taken + 1 < realNumberLimit) {
                 const int sign = entries.peek(shape.taken + 1);
-                if (sign == '+' || sign == '-') {
-                    shape.negativeExponent = sign == '-';
+                if (sign == '+' || sign == '-')
                     ++shape.taken;
-                }
             }
         } else {
             break;
@@ -62,19 +59,21 @@ RealEntryShape scanRealEntry(EntryStream& entries)
 }
 
 // The magnitude of the unsigned entry text, rounded once to single precision
-// and clamped into [smallest normal, largest finite]; 0 stays 0.
-float clampedMagnitude(const char* text, std::size_t length, bool negativeExponent)
+// and clamped into [smallest normal, largest finite]; 0 stays 0. `text` holds
+// only digits, at most one point and an exponent, so the C library's strtof
+// reads exactly the number the scan took: the program never sets a locale,
+// so the point is '.', and strtof rounds the decimal text correctly on every
+// C library we build with. Its range errors are not needed: an infinite
+// result can only come from a large exponent, and a zero one from a small
+// exponent unless every digit is 0.
+float clampedMagnitude(const char* text, bool nonzeroDigit)
 {
     constexpr float largest = std::numeric_limits<float>::max();
     constexpr float smallestNormal = std::numeric_limits<float>::min();
-    float magnitude = 0.0f;
-    const auto result = std::from_chars(text, text + length, magnitude);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Twenty characters hold at most twenty digits, so only an exponent
-        // leaves the range, and its sign tells which way.
-        return negativeExponent ? smallestNormal : largest;
-    }
-    if (magnitude > 0.0f && magnitude < smallestNormal)
+    const float magnitude = std::strtof(text, nullptr);
+    if (std::isinf(magnitude))
+        return largest;
+    if (nonzeroDigit && magnitude < smallestNormal)
         return smallestNormal;
     return magnitude;
 }
@@ -94,12 +93,20 @@ void readRealNumber(EntryStream& entries, float& field)
 
     float value = 0.0f;
     if (shape.mantissaDigits > 0) {
-        // The conversion takes no plus sign, so the sign is applied apart.
-        char text[realNumberLimit];
+        // The sign is applied apart, so that the clamping works on the
+        // magnitude alone.
+        char text[realNumberLimit + 1];
         const std::size_t length = shape.taken - shape.signLength;
-        for (std::size_t i = 0; i < length; ++i)
-            text[i] = static_cast<char>(entries.peek(shape.signLength + i));
-        const float magnitude = clampedMagnitude(text, length, shape.negativeExponent);
+        bool nonzeroDigit = false;
+        bool inExponent = false;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char character = static_cast<char>(entries.peek(shape.signLength + i));
+            inExponent = inExponent || character == 'e' || character == 'E';
+            nonzeroDigit = nonzeroDigit || (!inExponent && character >= '1' && character <= '9');
+            text[i] = character;
+        }
+        text[length] = '\0';
+        const float magnitude = clampedMagnitude(text, nonzeroDigit);
         value = shape.negative ? -magnitude : magnitude;
     }
     field = value;
