@@ -8,6 +8,11 @@ if(NOT DEFINED MODE OR NOT DEFINED INPUT OR NOT DEFINED OUTPUT)
   message(FATAL_ERROR "MODE, INPUT and OUTPUT are needed")
 endif()
 
+# The build tool makes no folder for a custom command's output (Ninja does,
+# Unix Makefiles does not), so the script makes its own.
+get_filename_component(output_folder ${OUTPUT} DIRECTORY)
+file(MAKE_DIRECTORY ${output_folder})
+
 if(MODE STREQUAL "gzip")
   find_program(VEXLAR_GZIP gzip REQUIRED)
   execute_process(COMMAND ${VEXLAR_GZIP} -9n -c ${INPUT}
