@@ -180,14 +180,20 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     RoundingAndClamping, ReadRealNumber,
     ::testing::Combine(::testing::Values(
-                           // Rounded once from the decimal: by way of a double it would be 1.
+                           // Rounded once from the decimal: by way of a double the first would
+                           // be 1, the second 1.00000024.
                            RealCase{"1.00000005960464478 ", 1.00000012f, After::good, " "},
+                           RealCase{"1.00000017881393432 ", 1.00000012f, After::good, " "},
+                           // Exactly halfway: to the even neighbour.
+                           RealCase{"16777217 ", 16777216.0f, After::good, " "},
+                           RealCase{"16777219 ", 16777220.0f, After::good, " "},
                            RealCase{"1e39 ", floatMax, After::good, " "},
                            RealCase{"-1e39 ", -floatMax, After::good, " "},
                            RealCase{"3.4028236e38 ", floatMax, After::good, " "},
                            RealCase{"1e-39 ", floatMinNormal, After::good, " "},
                            RealCase{"-1e-39 ", -floatMinNormal, After::good, " "},
                            RealCase{"1e-60 ", floatMinNormal, After::good, " "},
+                           RealCase{"1.4e-45 ", floatMinNormal, After::good, " "},
                            RealCase{"1e999999999999999 ", floatMax, After::good, " "},
                            RealCase{"0e999999999999999 ", 0.0f, After::good, " "},
                            RealCase{"0.0000000000000000000 ", 0.0f, After::failed, "0 "}),
@@ -205,7 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                            RealCase{".e5 ", 0.0f, After::failed, " "},
                            // Twenty characters fill the limit: the value counts, the stream fails.
                            RealCase{"12345678901234567890123", 12345678901234567890.0f, After::failed, "123"},
-                           RealCase{"1.000000000000000000 ", 1.0f, After::failed, " "}),
+                           RealCase{"1.000000000000000000 ", 1.0f, After::failed, " "},
+                           // The marker is the twentieth character: the exponent's sign
+                           // is not taken, and waits with its digit for the next read.
+                           RealCase{"1234567890123456789e+5", 1234567890123456789.0f, After::failed, "+5"}),
                        chunkSizes));
 
 TEST(EntryStreamTie, FlushesOutputBeforeEachReadThatGoesAhead)
