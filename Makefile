@@ -142,7 +142,7 @@ test: build-all windows-all arm64-all package sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
 	cd $(ARM64_DIR) && ctest --output-on-failure
-	cd $(SANITIZE_DIR) && ctest --output-on-failure --label-exclude 'package|setup'
+	cd $(SANITIZE_DIR) && ctest --output-on-failure --label-exclude 'package|setup|portability'
 	tools/check-reproducible $(BUILD_DIR) $(PACKAGE_ARTEFACTS)
 
 # The product and its tests built with clang++ as well, any warning an error
