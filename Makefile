@@ -138,11 +138,12 @@ reproducible: package
 # under qemu-user; the sanitizer build runs the Linux tests once more, but
 # for those that build or test what the release build made; last, the
 # packages must come out the same from a second build.
-test: build-all windows-all arm64-all package sanitize
+test: build-all windows-all arm64-all package sanitize libcxx
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
 	cd $(ARM64_DIR) && ctest --output-on-failure
 	cd $(SANITIZE_DIR) && ctest --output-on-failure --label-exclude 'package|setup|portability'
+	$(LIBCXX_DIR)/tests/vexlar_unit_tests
 	tools/check-reproducible $(BUILD_DIR) $(PACKAGE_ARTEFACTS)
 
 # The product and its tests built with clang++ as well, any warning an error
@@ -209,3 +210,20 @@ fuzz: test-prerequisites $(FUZZ_DIR)/configured.stamp
 	    $(FUZZ_DIR)/tests/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
 	        -artifact_prefix=$(FUZZ_DIR)/artifacts/$$target- $(FUZZ_DIR)/corpus/$$target tests/fuzz/corpus; \
 	done
+
+.PHONY: libcxx
+
+# The product and the unit tests built with clang++ against LLVM's libc++
+# instead of GCC's libstdc++, GoogleTest with them from its sources: the
+# sources must build with either library. `make test` runs these unit tests.
+# (CMake passes the C++ flags to the link as well.)
+LIBCXX_DIR := $(BUILD_DIR)/libcxx
+
+$(LIBCXX_DIR)/configured.stamp: Makefile
+	$(CONFIGURE) -B $(LIBCXX_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+	    -DVEXLAR_GOOGLETEST_FROM_SOURCE=ON \
+	    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON
+	touch $@
+
+libcxx: test-prerequisites $(LIBCXX_DIR)/configured.stamp
+	cmake --build $(LIBCXX_DIR) --target vexlar-calc vexlar_unit_tests
