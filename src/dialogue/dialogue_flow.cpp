@@ -9,13 +9,16 @@
 
 namespace {
 
-// A line end is a newline written and then flushed.
+// Every line end flushes, so each finished line is on the screen at once,
+// whatever standard output is.
 void endLine(TextSink& out)
 {
     writeText(out, "\n");
     out.flush();
 }
 
+// A prompt ends in a blank and no line end: the entry is typed on its line.
+// The entry stream flushes the prompt before it waits for the entry.
 void askWhole(EntryStream& entries, TextSink& out, const char* prompt, std::int32_t& field)
 {
     writeText(out, prompt);
@@ -38,6 +41,10 @@ int runDialogueOn(EntryStream& entries, TextSink& out, const std::function<void(
     endLine(out);
     endLine(out);
 
+    // The texts stay letter for letter as players of the game know them,
+    // "Foriegners", "foriegn" and "closet" included: the screen must match the
+    // one they know, so do not correct them. The order of the questions is
+    // also the order of the entries in a file of them.
     GarrisonInputs inputs;
     askWhole(entries, out, "Total Foriegners: ", inputs.foreigners);
     askWhole(entries, out, "Total Resistors: ", inputs.resistors);
@@ -60,6 +67,8 @@ int runDialogueOn(EntryStream& entries, TextSink& out, const std::function<void(
     writeText(out, "%");
     endLine(out);
 
+    // No line end follows, so the flush is what puts it on the screen for the
+    // wait.
     writeText(out, "Press any key");
     out.flush();
     waitForKey();

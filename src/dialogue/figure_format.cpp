@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -25,6 +24,8 @@ void trimExponentPadding(std::string& text)
 std::string formatFigure(float value)
 {
     const double wide = value;
+    // Spelt here, not by "%g": C runtimes differ on these ("-nan", "nan(ind)",
+    // "1.#INF"), and "%g" writes a negative zero as "-0".
     if (std::isnan(wide))
         return "nan";
     if (std::isinf(wide))

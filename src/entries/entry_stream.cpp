@@ -15,6 +15,7 @@ bool EntryStream::beginEntry()
 {
     if (entriesFailed())
         return false;
+    // The prompt must be on the screen before the read waits for its entry.
     tiedOutput_.flush();
     for (;;) {
         const char* const buffered = buffer_.get();

@@ -7,6 +7,10 @@
 
 namespace {
 
+// The longest real entry: a longer one is cut here, fails the stream, and its
+// rest is left unread, as whole entries are cut at wholeNumberLimit. Entry
+// files give the figures players know only if the cut falls where it always
+// has.
 constexpr std::size_t realNumberLimit = 20;
 
 bool isDecimalDigit(int character)

@@ -5,6 +5,8 @@
 
 namespace {
 
+// The longest whole entry, sign and base prefix included; what follows is
+// left for the next read (see realNumberLimit).
 constexpr std::size_t wholeNumberLimit = 15;
 
 // The digit's value in `base`, or -1 when it is not a digit of that base.
