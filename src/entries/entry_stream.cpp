@@ -13,7 +13,7 @@ EntryStream::EntryStream(ByteSource& source, TextSink& tiedOutput, std::size_t b
 
 bool EntryStream::beginEntry()
 {
-    if (entriesFailed())
+    if (entriesStopped())
         return false;
     // The prompt must be on the screen before the read waits for its entry.
     tiedOutput_.flush();

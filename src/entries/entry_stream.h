@@ -16,8 +16,9 @@ public:
     // goes ahead.
     explicit EntryStream(ByteSource& source, TextSink& tiedOutput, std::size_t blockSize = defaultBlockSize);
 
-    // True once the stream has ended or failed: every later read takes nothing.
-    bool entriesFailed() const { return state_ != State::good; }
+    // True once the stream has stopped, whether the input ran out (ended) or
+    // a bad entry failed it: every later read takes nothing.
+    bool entriesStopped() const { return state_ != State::good; }
     // True once a bad entry has failed the stream.
     bool failed() const { return state_ == State::failed; }
     // True once the input ran out (and no bad entry came first).

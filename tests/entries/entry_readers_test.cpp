@@ -318,7 +318,7 @@ TEST(EntryStreamBuffer, TooSmallABlockStillHoldsAWholeEntry)
     readRealNumber(entries, real);
     EXPECT_EQ(int32Max, whole);
     EXPECT_EQ(-1500.0f, real);
-    EXPECT_FALSE(entries.entriesFailed());
+    EXPECT_FALSE(entries.entriesStopped());
 }
 
 } // namespace
