@@ -76,4 +76,19 @@ TEST(StandardOutputSink, HoldsTextUntilFlushedThenWritesAllInOrder)
     EXPECT_EQ("Prompt: " + expected, after);
 }
 
+TEST(StandardOutputSink, WritesWhatItStillHoldsWhenDestroyed)
+{
+    CapturedStandardOutput capture;
+    std::string whileHeld;
+    {
+        StandardOutputSink sink;
+        writeText(sink, "Press any key");
+        whileHeld = capture.captured();
+    }
+    const std::string afterwards = capture.captured();
+    capture.restore();
+    EXPECT_EQ("", whileHeld);
+    EXPECT_EQ("Press any key", afterwards);
+}
+
 } // namespace
