@@ -13,13 +13,13 @@ bool wouldBlock(int error)
 
 } // namespace
 
-bool waitIfItWouldBlock(int descriptor, Transfer transfer)
+bool waitIfWouldBlock(int error, int descriptor, Direction direction)
 {
-    if (!wouldBlock(errno))
+    if (!wouldBlock(error))
         return false;
     // A descriptor that ends or fails is reported ready too, and the repeated
     // call then says so: the wait cannot spin.
-    pollfd watch{descriptor, static_cast<short>(transfer == Transfer::reading ? POLLIN : POLLOUT), 0};
+    pollfd watch{descriptor, static_cast<short>(direction == Direction::reading ? POLLIN : POLLOUT), 0};
     for (;;) {
         const int ready = ::poll(&watch, 1, -1);
         if (ready > 0)

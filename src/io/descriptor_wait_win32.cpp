@@ -1,6 +1,6 @@
 #include "io/descriptor_wait.h"
 
-bool waitIfItWouldBlock(int /*descriptor*/, Transfer /*transfer*/)
+bool waitIfWouldBlock(int /*error*/, int /*descriptor*/, Direction /*direction*/)
 {
     // The C runtime's descriptors on Windows are never non-blocking: a
     // failed call there is a real failure.

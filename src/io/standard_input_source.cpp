@@ -14,7 +14,7 @@ std::size_t StandardInputSource::readSome(char* into, std::size_t capacity)
         const auto got = ::read(0, into, count);
         if (got >= 0)
             return static_cast<std::size_t>(got);
-        if (errno != EINTR && !waitIfItWouldBlock(0, Transfer::reading))
+        if (errno != EINTR && !waitIfWouldBlock(errno, 0, Direction::reading))
             return 0;
     }
 }

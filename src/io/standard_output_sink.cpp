@@ -37,7 +37,7 @@ void StandardOutputSink::writeAll(const char* text, std::size_t length)
         // The C runtime on Windows takes an unsigned int count.
         const unsigned int count = length > INT_MAX ? INT_MAX : static_cast<unsigned int>(length);
         const auto written = ::write(1, text, count);
-        if (written < 0 && (errno == EINTR || waitIfItWouldBlock(1, Transfer::writing)))
+        if (written < 0 && (errno == EINTR || waitIfWouldBlock(errno, 1, Direction::writing)))
             continue;
         if (written <= 0)
             return;
