@@ -1,5 +1,7 @@
 #include "io/descriptor_wait.h"
 
+#include "io/interrupted_retry.h"
+
 #include <cerrno>
 #include <poll.h>
 
@@ -20,11 +22,7 @@ bool waitIfWouldBlock(int error, int descriptor, Direction direction)
     // A descriptor that ends or fails is reported ready too, and the repeated
     // call then says so: the wait cannot spin.
     pollfd watch{descriptor, static_cast<short>(direction == Direction::reading ? POLLIN : POLLOUT), 0};
-    for (;;) {
-        const int ready = ::poll(&watch, 1, -1);
-        if (ready > 0)
-            return true;
-        if (ready < 0 && errno != EINTR)
-            return false;
-    }
+    // With no time limit, poll returns only with a ready descriptor or an
+    // error.
+    return retryInterrupted([&] { return ::poll(&watch, 1, -1); }) > 0;
 }

@@ -1,6 +1,7 @@
 #include "io/standard_input_source.h"
 
 #include "io/descriptor_wait.h"
+#include "io/interrupted_retry.h"
 
 #include <cerrno>
 #include <climits>
@@ -11,10 +12,10 @@ std::size_t StandardInputSource::readSome(char* into, std::size_t capacity)
     // The C runtime on Windows takes an unsigned int count.
     const unsigned int count = capacity > INT_MAX ? INT_MAX : static_cast<unsigned int>(capacity);
     for (;;) {
-        const auto got = ::read(0, into, count);
+        const auto got = retryInterrupted([&] { return ::read(0, into, count); });
         if (got >= 0)
             return static_cast<std::size_t>(got);
-        if (errno != EINTR && !waitIfWouldBlock(errno, 0, Direction::reading))
+        if (!waitIfWouldBlock(errno, 0, Direction::reading))
             return 0;
     }
 }

@@ -1,6 +1,7 @@
 #include "io/standard_output_sink.h"
 
 #include "io/descriptor_wait.h"
+#include "io/interrupted_retry.h"
 
 #include <cerrno>
 #include <climits>
@@ -36,8 +37,8 @@ void StandardOutputSink::writeAll(const char* text, std::size_t length)
     while (length > 0) {
         // The C runtime on Windows takes an unsigned int count.
         const unsigned int count = length > INT_MAX ? INT_MAX : static_cast<unsigned int>(length);
-        const auto written = ::write(1, text, count);
-        if (written < 0 && (errno == EINTR || waitIfWouldBlock(errno, 1, Direction::writing)))
+        const auto written = retryInterrupted([&] { return ::write(1, text, count); });
+        if (written < 0 && waitIfWouldBlock(errno, 1, Direction::writing))
             continue;
         if (written <= 0)
             return;

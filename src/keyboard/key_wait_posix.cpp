@@ -1,6 +1,7 @@
 // The closing key wait on a POSIX terminal: the controlling terminal is the
 // console keyboard, read raw one key at a time.
 
+#include "io/interrupted_retry.h"
 #include "keyboard/key_sequence.h"
 #include "keyboard/key_wait.h"
 #include "keyboard/raw_terminal_posix.h"
@@ -34,13 +35,7 @@ constexpr int stopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // cannot be had.
 int openConsoleKeyboard()
 {
-    static const int fd = [] {
-        int opened;
-        do
-            opened = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        while (opened < 0 && errno == EINTR);
-        return opened;
-    }();
+    static const int fd = retryInterrupted([] { return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); });
     return fd;
 }
 
@@ -148,26 +143,17 @@ private:
 // Reads one byte; false on end of file or error (a hung-up terminal).
 bool readByte(int fd, char& byte)
 {
-    for (;;) {
-        const ssize_t got = read(fd, &byte, 1);
-        if (got == 1)
-            return true;
-        if (got == 0 || errno != EINTR)
-            return false;
-    }
+    return retryInterrupted([&] { return read(fd, &byte, 1); }) == 1;
 }
 
 // True when a byte arrives within `milliseconds`.
 bool byteArrives(int fd, int milliseconds)
 {
     pollfd watch{fd, POLLIN, 0};
-    for (;;) {
-        const int ready = poll(&watch, 1, milliseconds);
-        if (ready >= 0)
-            return ready > 0 && (watch.revents & POLLIN) != 0;
-        if (errno != EINTR)
-            return false;
-    }
+    // Interrupted, the wait starts over with its whole time: a signal that
+    // the wait handles and goes on from is rare enough.
+    return retryInterrupted([&] { return poll(&watch, 1, milliseconds); }) > 0 &&
+           (watch.revents & POLLIN) != 0;
 }
 
 // Takes every byte of one key press, so none of it is left for the shell.

@@ -1,5 +1,7 @@
 #include "keyboard/raw_terminal_posix.h"
 
+#include "io/interrupted_retry.h"
+
 #include <cerrno>
 #include <csignal>
 #include <termios.h>
@@ -40,13 +42,11 @@ private:
     sigset_t previous_;
 };
 
+// Called from signal handlers too: tcsetattr is async-signal-safe, and so is
+// the retry around it.
 int setModeRetrying(int fd, int when, const termios& mode)
 {
-    int result;
-    do
-        result = tcsetattr(fd, when, &mode);
-    while (result != 0 && errno == EINTR);
-    return result;
+    return retryInterrupted([&] { return tcsetattr(fd, when, &mode); });
 }
 
 // True when the process group owns the terminal's foreground, where a user
