@@ -13,6 +13,8 @@ public:
     virtual void flush() = 0;
 
 protected:
+    // Never destroyed through this interface: each sink's owner holds it as
+    // what it is, so no virtual destructor is needed.
     ~TextSink() = default;
 };
 

@@ -84,6 +84,7 @@ extern "C" void resumeAfterContinue(int)
     resumeRawMode();
 }
 
+// Every ending and stop signal, and SIGCONT.
 constexpr std::size_t handledSignalCount =
     sizeof endingSignals / sizeof endingSignals[0] + sizeof stopSignals / sizeof stopSignals[0] + 1;
 
