@@ -3,7 +3,7 @@
 #include "io/interrupted_retry.h"
 
 #include <cerrno>
-#include <poll.h>
+#include <sys/select.h>
 
 namespace {
 
@@ -17,12 +17,22 @@ bool wouldBlock(int error)
 
 bool waitIfWouldBlock(int error, int descriptor, Direction direction)
 {
-    if (!wouldBlock(error))
+    if (!wouldBlock(errno) || descriptor < 0 || descriptor >= FD_SETSIZE)
         return false;
-    // A descriptor that ends or fails is reported ready too, and the repeated
+    // select(), not poll(): some systems' poll() cannot watch a terminal, and
+    // answers at once that it cannot, so a wait with it would spin. A
+    // descriptor that ends or fails is reported ready too, and the repeated
     // call then says so: the wait cannot spin.
-    pollfd watch{descriptor, static_cast<short>(direction == Direction::reading ? POLLIN : POLLOUT), 0};
-    // With no time limit, poll returns only with a ready descriptor or an
-    // error.
-    return retryInterrupted([&] { return ::poll(&watch, 1, -1); }) > 0;
+    for (;;) {
+        fd_set watched;
+        FD_ZERO(&watched);
+        FD_SET(descriptor, &watched);
+        const bool reading = transfer == Transfer::reading;
+        const int ready = select(descriptor + 1, reading ? &watched : nullptr, reading ? nullptr : &watched,
+                                 nullptr, nullptr);
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
 }

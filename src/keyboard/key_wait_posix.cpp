@@ -1,7 +1,7 @@
 // The closing key wait on a POSIX terminal: the controlling terminal is the
 // console keyboard, read raw one key at a time.
 
-#include "io/interrupted_retry.h"
+#include "keyboard/ending_signals_posix.h"
 #include "keyboard/key_sequence.h"
 #include "keyboard/key_wait.h"
 #include "keyboard/raw_terminal_posix.h"
@@ -9,21 +9,17 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <string>
+#include <sys/select.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // How long the bytes of one key may trail its first byte. Terminals send a
 // key's escape sequence in one go; a lone ESC followed by silence is Escape.
 constexpr int keyTailMilliseconds = 100;
-
-// Signals whose default action ends the process, as they may come during the
-// wait: each puts the terminal's mode back first. Ctrl+C and friends no
-// longer send them, but kill(1), a closed terminal or a timer still can.
-constexpr int endingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGINT,  SIGUSR1, SIGUSR2,
-                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 
 // Signals whose default action stops the process: sent from outside
 // (Ctrl+Z is a key during the wait), or by the terminal to a background
@@ -35,15 +31,43 @@ constexpr int stopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // cannot be had.
 int openConsoleKeyboard()
 {
-    static const int fd = retryInterrupted([] { return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); });
+    static const int fd = [] {
+        int opened;
+        do
+            opened = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        while (opened < 0 && errno == EINTR);
+        // select() watches only descriptors below FD_SETSIZE: move a higher
+        // one down when a lower number is free.
+        if (opened >= FD_SETSIZE) {
+            const int lower = fcntl(opened, F_DUPFD_CLOEXEC, 0);
+            if (lower >= 0 && lower < FD_SETSIZE) {
+                close(opened);
+                opened = lower;
+            } else if (lower >= 0) {
+                close(lower);
+            }
+        }
+        return opened;
+    }();
     return fd;
 }
 
+// For every signal that ends the process (endingSignals()), whether sent by
+// kill(1), a closed terminal or a timer (Ctrl+C and friends no longer send
+// them), or raised by a fault of the process itself.
 extern "C" void restoreAndEnd(int signalNumber)
 {
     leaveRawMode();
-    // The handler was installed one-shot, so the signal's own default action
-    // ends the process once the handler returns: the exit status shows it.
+    // Back at its default action (SA_RESETHAND does so already, but POSIX
+    // lets a system keep SIGILL and SIGTRAP), a fault that recurs as the
+    // handler returns ends the process instead of calling it again.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signalNumber, &byDefault, nullptr);
+    // Raised again, the signal ends the process by its default action, at
+    // once or as the handler returns: the exit status shows it, and a core is
+    // dumped where the default dumps one.
     std::raise(signalNumber);
 }
 
@@ -84,10 +108,6 @@ extern "C" void resumeAfterContinue(int)
     resumeRawMode();
 }
 
-// Every ending and stop signal, and SIGCONT.
-constexpr std::size_t handledSignalCount =
-    sizeof endingSignals / sizeof endingSignals[0] + sizeof stopSignals / sizeof stopSignals[0] + 1;
-
 // Installs the handlers of the wait for as long as it lives, leaving alone
 // any signal the process was told to ignore.
 class WaitSignalGuard {
@@ -96,7 +116,7 @@ public:
     {
         sigset_t none;
         sigemptyset(&none);
-        for (const int signalNumber : endingSignals)
+        for (const int signalNumber : endingSignals())
             take(signalNumber, restoreAndEnd, SA_RESETHAND, none);
         // No continue may switch raw mode on between the restore and the
         // stop. The wait's read goes on after the handler.
@@ -112,8 +132,8 @@ public:
     }
     ~WaitSignalGuard()
     {
-        for (std::size_t i = 0; i < taken_; ++i)
-            sigaction(signals_[i], &previous_[i], nullptr);
+        for (const auto& [signalNumber, previous] : taken_)
+            sigaction(signalNumber, &previous, nullptr);
     }
     WaitSignalGuard(const WaitSignalGuard&) = delete;
     WaitSignalGuard& operator=(const WaitSignalGuard&) = delete;
@@ -130,15 +150,11 @@ private:
         installed.sa_handler = handler;
         installed.sa_mask = mask;
         installed.sa_flags = flags;
-        signals_[taken_] = signalNumber;
-        previous_[taken_] = previous;
-        ++taken_;
-        sigaction(signalNumber, &installed, nullptr);
+        if (sigaction(signalNumber, &installed, nullptr) == 0)
+            taken_.emplace_back(signalNumber, previous);
     }
 
-    int signals_[handledSignalCount];
-    struct sigaction previous_[handledSignalCount];
-    std::size_t taken_ = 0;
+    std::vector<std::pair<int, struct sigaction>> taken_;
 };
 
 // Reads one byte; false on end of file or error (a hung-up terminal).
@@ -147,14 +163,25 @@ bool readByte(int fd, char& byte)
     return retryInterrupted([&] { return read(fd, &byte, 1); }) == 1;
 }
 
-// True when a byte arrives within `milliseconds`.
+// True when a byte arrives within `milliseconds`. select(), not poll():
+// some systems' poll() cannot watch a terminal. A signal that interrupts the
+// wait (a stop and continue) starts the time anew, as the terminal was the
+// shell's meanwhile.
 bool byteArrives(int fd, int milliseconds)
 {
-    pollfd watch{fd, POLLIN, 0};
-    // Interrupted, the wait starts over with its whole time: a signal that
-    // the wait handles and goes on from is rare enough.
-    return retryInterrupted([&] { return poll(&watch, 1, milliseconds); }) > 0 &&
-           (watch.revents & POLLIN) != 0;
+    if (fd >= FD_SETSIZE)
+        return false; // only with every lower descriptor taken: the key is its first byte
+    for (;;) {
+        fd_set watched;
+        FD_ZERO(&watched);
+        FD_SET(fd, &watched);
+        timeval limit{milliseconds / 1000, (milliseconds % 1000) * 1000};
+        const int ready = select(fd + 1, &watched, nullptr, nullptr, &limit);
+        if (ready >= 0)
+            return ready > 0;
+        if (errno != EINTR)
+            return false;
+    }
 }
 
 // Takes every byte of one key press, so none of it is left for the shell.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,8 +13,8 @@ namespace {
 // Shared with the signal handlers. Each function below blocks every signal
 // while it reads or changes them, so a handler never sees them half done.
 int rawFd = -1;
-termios savedMode;
-termios rawMode;
+termios savedMode;                            // the mode found when raw mode was last switched on
+termios rawMode;                              // savedMode with raw input
 volatile std::sig_atomic_t rawModeWanted = 0; // between enterRawMode() and leaveRawMode()
 volatile std::sig_atomic_t rawModeOn = 0;     // the terminal is in raw mode now
 
@@ -56,9 +57,46 @@ bool inForeground(int fd)
     return tcgetpgrp(fd) == getpgrp();
 }
 
-// TCSAFLUSH also discards what was typed before the switch.
-bool switchToRaw()
+// `found` with raw input in place of its own.
+termios rawFrom(const termios& found)
 {
+    termios raw = found;
+    // No break-to-signal, no CR-to-NL mapping, no parity check, no stripping
+    // of the eighth bit, and no Ctrl+S / Ctrl+Q flow control.
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | IXOFF);
+    // No echo, no line assembly, no Ctrl+V style extensions, and no signal
+    // keys: Ctrl+C, Ctrl+Z and Ctrl+\ arrive as bytes.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    // A read returns as soon as one byte is there, with no timer.
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+bool sameMode(const termios& a, const termios& b)
+{
+    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag)
+        return false;
+    for (std::size_t i = 0; i < NCCS; ++i)
+        if (a.c_cc[i] != b.c_cc[i])
+            return false;
+    return true;
+}
+
+// Saves the mode the terminal has now, which is the one to put back, and
+// switches to raw input derived from it; TCSAFLUSH also discards what was
+// typed before the switch. A stop that no handler sees (SIGSTOP) leaves raw
+// mode on: the mode found after it is still the wait's own unless the shell
+// changed it meanwhile, and only a mode that is not the wait's own is saved.
+bool saveModeAndSwitchToRaw()
+{
+    termios found;
+    if (tcgetattr(rawFd, &found) != 0)
+        return false;
+    if (!rawModeOn || !sameMode(found, rawMode)) {
+        savedMode = found;
+        rawMode = rawFrom(found);
+    }
     if (setModeRetrying(rawFd, TCSAFLUSH, rawMode) != 0)
         return false;
     rawModeOn = 1;
@@ -78,22 +116,12 @@ void putSavedModeBack()
 bool enterRawMode(int fd)
 {
     const SignalsHeld held;
-    if (rawModeWanted || !isatty(fd) || tcgetattr(fd, &savedMode) != 0)
+    if (rawModeWanted || !isatty(fd))
         return false;
-
-    rawMode = savedMode;
-    // No break-to-signal, no CR-to-NL mapping, no parity check, no stripping
-    // of the eighth bit, and no Ctrl+S / Ctrl+Q flow control.
-    rawMode.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | IXOFF);
-    // No echo, no line assembly, no Ctrl+V style extensions, and no signal
-    // keys: Ctrl+C, Ctrl+Z and Ctrl+\ arrive as bytes.
-    rawMode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    // A read returns as soon as one byte is there, with no timer.
-    rawMode.c_cc[VMIN] = 1;
-    rawMode.c_cc[VTIME] = 0;
-
     rawFd = fd;
-    if (inForeground(fd) && !switchToRaw())
+    // In the background the mode is the shell's, not the one to put back:
+    // it is saved once the process is continued in the foreground.
+    if (inForeground(fd) && !saveModeAndSwitchToRaw())
         return false;
     rawModeWanted = 1;
     return true;
@@ -116,5 +144,5 @@ void resumeRawMode()
 {
     const SignalsHeld held;
     if (rawModeWanted && inForeground(rawFd))
-        switchToRaw();
+        saveModeAndSwitchToRaw();
 }
