@@ -85,18 +85,19 @@ bool sameMode(const termios& a, const termios& b)
 
 // Saves the mode the terminal has now, which is the one to put back, and
 // switches to raw input derived from it; TCSAFLUSH also discards what was
-// typed before the switch. A stop that no handler sees (SIGSTOP) leaves raw
-// mode on: the mode found after it is still the wait's own unless the shell
-// changed it meanwhile, and only a mode that is not the wait's own is saved.
+// typed before the switch. A continue that follows no stop, or a stop that
+// no handler saw (SIGSTOP) and after which nobody changed the mode, finds
+// the wait's own raw mode still on: then there is nothing to save, and what
+// was typed meanwhile was typed into the wait and stays.
 bool saveModeAndSwitchToRaw()
 {
     termios found;
     if (tcgetattr(rawFd, &found) != 0)
         return false;
-    if (!rawModeOn || !sameMode(found, rawMode)) {
-        savedMode = found;
-        rawMode = rawFrom(found);
-    }
+    if (rawModeOn && sameMode(found, rawMode))
+        return true;
+    savedMode = found;
+    rawMode = rawFrom(found);
     if (setModeRetrying(rawFd, TCSAFLUSH, rawMode) != 0)
         return false;
     rawModeOn = 1;

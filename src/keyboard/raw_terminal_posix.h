@@ -26,6 +26,8 @@ void suspendRawMode();
 // Switches raw mode on again after the process was continued, when it is
 // wanted and the process is in the terminal's foreground, saving the mode
 // found then (the shell's) as the one to put back; input that came meanwhile
-// is discarded. In the background it does nothing: reading the
-// terminal stops the process there, and the next continue comes back here.
+// is discarded. A terminal still in the wait's raw mode (after SIGSTOP, which
+// no handler sees) is left as it is. In the background it does nothing:
+// reading the terminal stops the process there, and the next continue comes
+// back here.
 void resumeRawMode();
