@@ -1,10 +1,12 @@
 // The calculator stopped and continued during its closing wait, as the
-// foreground job of a job-control shell: the terminal's mode while it is
-// stopped, raw mode again once it is continued, and the one key that then
-// ends the wait.
+// foreground job of a job-control shell or started as its background job:
+// the terminal's mode while it is stopped, raw mode again once it is
+// continued in the foreground, the one key that then ends the wait, and the
+// mode it puts back.
 
 #include "program/program_process.h"
 #include "program/terminal_dialogue.h"
+#include "support/dialogue_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,138 @@ TEST_F(StoppedJob, CtrlZTypedIsAKey)
     EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
     EXPECT_EQ(0, end.exitStatus);
     EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+}
+
+// Waits until nothing typed is left unread; false after `limit`.
+bool waitUntilAllInputIsRead(TerminalSession& session, std::chrono::milliseconds limit = 10s)
+{
+    const auto deadline = TerminalSession::Clock::now() + limit;
+    while (session.unreadInput() != 0) {
+        if (TerminalSession::Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// ESC, then a stop and a continue while the wait looks for the rest of the
+// key, then the rest: the whole key is taken. The continue gives the wait
+// its 100 ms for the rest anew, and a run counts only when the test typed
+// the rest within that time of asking for the continue; a run where the
+// test was held up longer is made again.
+TEST(StoppedJobMidKey, TakesTheWholeKeyOnceContinued)
+{
+    using Clock = TerminalSession::Clock;
+    constexpr auto keyTail = 100ms;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        TerminalSession session{calculatorCommand(), {}, SessionLeader::shell};
+        ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+        session.type("\x1b");
+        ASSERT_TRUE(waitUntilAllInputIsRead(session)) << "the ESC was not read";
+        session.sendSignal(SIGTSTP);
+        ASSERT_EQ(SIGTSTP, session.waitForStop()) << "not stopped by the signal";
+        const auto continued = Clock::now();
+        session.continueInForeground();
+        ASSERT_TRUE(session.waitForRawMode()) << "raw mode did not come back";
+        session.type("[A");
+        if (Clock::now() - continued >= keyTail)
+            continue;
+        const ProcessEnd end = session.waitForEnd();
+        ASSERT_TRUE(end.finished) << "the key did not end the wait";
+        EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+        EXPECT_EQ(0, session.unreadInput()) << "the rest of the key is left for the shell";
+        EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+        return;
+    }
+    FAIL() << "the test could not type the rest within " << keyTail.count() << " ms of the continue";
+}
+
+// A terminal window starts the calculator: it leads its own session, and no
+// shell controls its process group, so the kernel drops the stop that
+// SIGTSTP asks for once its handler has put the mode back.
+TEST(SessionLeaderSigtstp, StaysInRawModeAndOneKeyEndsTheWait)
+{
+    TerminalSession session;
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    session.sendSignal(SIGTSTP);
+    ASSERT_TRUE(session.waitForReadingIdle()) << "the signal's handler did not return to the wait";
+    EXPECT_TRUE(inRawMode(session.mode())) << "raw mode did not come back after the dropped stop";
+    endWithOneLetter(session);
+}
+
+// No handler sees SIGSTOP, and none would see SIGCONT at its inherited
+// disposition: the wait takes it even when ignored, as it still continues
+// the process.
+TEST(IgnoredContinueSignal, RawModeStillComesBackAfterSigstop)
+{
+    TerminalSession session(calculatorCommand(), {SIGCONT}, SessionLeader::shell);
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    session.sendSignal(SIGSTOP);
+    ASSERT_EQ(SIGSTOP, session.waitForStop());
+    session.setMode(session.modeAtStart());
+    ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
+    endWithOneLetter(session);
+}
+
+// The worked example, as the file of `vexlar-calc < city.txt &`.
+const std::string cityFile = "3 1 2 2 .5 300 100 2 1\n";
+
+// The calculator started as a shell's background job: it writes its
+// dialogue, and its wait, reading the terminal, stops it.
+class BackgroundJob : public ::testing::Test {
+protected:
+    // Waits for the job's stop at the wait and checks that it left the
+    // terminal in the shell's prompt mode.
+    void reachTheStoppedWait()
+    {
+        ASSERT_TRUE(session.waitForScreenEnding(dialogue_texts::closingPrompt)) << session.screen();
+        ASSERT_EQ(SIGTTIN, session.waitForStop()) << "the wait did not stop at the terminal";
+        EXPECT_TRUE(sameMode(promptMode, session.mode())) << "the mode changed from the background";
+    }
+
+    TerminalSession session{calculatorCommand(), {}, SessionLeader::backgroundShell, cityFile};
+    // Set by the shell before the job started.
+    const termios promptMode = session.mode();
+};
+
+TEST_F(BackgroundJob, BroughtToTheForegroundPutsBackTheModeFoundThere)
+{
+    ASSERT_NO_FATAL_FAILURE(reachTheStoppedWait());
+    // `fg`: the shell puts its cooked mode back, and that is the mode the
+    // wait must leave, not the prompt mode it found when it began.
+    ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
+    endWithOneLetter(session);
+}
+
+TEST_F(BackgroundJob, LeavesWhatThePlayerTypesForTheShell)
+{
+    // A command for the shell, typed while the job runs.
+    session.type("ls\r");
+    ASSERT_NO_FATAL_FAILURE(reachTheStoppedWait());
+    EXPECT_EQ(3, session.unreadInput()) << "the wait discarded input in the background";
+    // `bg`: the wait reads again, and stops again, with the input intact.
+    session.continueInBackground();
+    ASSERT_EQ(SIGTTIN, session.waitForStop()) << "not stopped at the terminal";
+    EXPECT_EQ(3, session.unreadInput()) << "the wait discarded input in the background";
+    EXPECT_TRUE(sameMode(promptMode, session.mode())) << "the mode changed from the background";
+    ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
+    endWithOneLetter(session);
+}
+
+// With SIGTTIN ignored, as some shells leave it, reading the terminal from
+// the background fails (EIO) instead of stopping the job: the wait ends at
+// once, with the terminal untouched.
+TEST(BackgroundJobIgnoringSigttin, EndsTheWaitAtOnce)
+{
+    TerminalSession session{calculatorCommand(), {SIGTTIN}, SessionLeader::backgroundShell, cityFile};
+    const termios promptMode = session.mode();
+    const ProcessEnd end = session.waitForEnd(5s);
+    ASSERT_TRUE(end.finished) << "the wait went on";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(0, end.exitStatus);
+    EXPECT_TRUE(session.screen().find(dialogue_texts::closingPrompt) != std::string::npos)
+        << session.screen();
+    EXPECT_TRUE(sameMode(promptMode, session.mode()));
 }
 
 TEST(IgnoredStopSignal, StaysIgnored)

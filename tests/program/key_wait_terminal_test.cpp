@@ -81,6 +81,47 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"AccentedLetter", "\xc3\xa9"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+TEST(KeyWaitInTerminal, LeadByteAfterALeadByteEndsTheCharacterAndLeavesTheRest)
+{
+    TerminalSession session;
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    // E9 begins a three-byte character, which E0, the lead of another, cuts
+    // short: the key is those two bytes, and the x is the shell's.
+    session.type("\xe9\xe0x");
+    const ProcessEnd end = session.waitForEnd();
+    ASSERT_TRUE(end.finished) << "the bytes did not end the wait";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(1, session.unreadInput()) << "the key took too much or too little";
+    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+}
+
+// The tail of an escape sequence that follows its ESC by 30 ms, as over a
+// slow remote link, still belongs to the key. The key wait allows 100 ms
+// from the time it has read the ESC, which is after the ESC was typed, so a
+// run counts only when the test itself typed both parts within that time; a
+// run where the test was held up longer is made again.
+TEST(KeyWaitInTerminal, TailArrivingLateIsStillTakenWithItsKey)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto keyTail = 100ms;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        TerminalSession session;
+        ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+        const auto typingBegins = Clock::now();
+        session.type("\x1b");
+        std::this_thread::sleep_for(30ms);
+        session.type("[A");
+        if (Clock::now() - typingBegins >= keyTail)
+            continue;
+        const ProcessEnd end = session.waitForEnd();
+        ASSERT_TRUE(end.finished) << "the key did not end the wait";
+        EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+        EXPECT_EQ(0, session.unreadInput()) << "the tail of the key is left for the shell";
+        return;
+    }
+    FAIL() << "the test could not type the key's two parts within " << keyTail.count() << " ms";
+}
+
 TEST(KeyWaitInTerminal, KeysTypedBeforeTheWaitDoNotEndIt)
 {
     TerminalSession session;

@@ -13,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -246,27 +247,53 @@ bool appendWordsOf(const char* name, Command& command)
 constexpr char continueJobInForeground = 'f';
 constexpr char continueJobInBackground = 'b';
 
+// The mode of a shell's line editor at its prompt: no echo, no line
+// assembly.
+termios promptModeFrom(const termios& cooked)
+{
+    termios prompt = cooked;
+    prompt.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    return prompt;
+}
+
 // In the child that leads the terminal's session: a job-control shell
 // reduced to what the tests need. It runs `command` as its foreground job in
-// a process group of its own, writes the job's process id and then each of
-// its wait statuses to `reports`, takes the terminal back whenever the job
-// stops, and continues it as `requests` say. It ends once the job has ended.
-[[noreturn]] void runAsShell(const Command& command, const IgnoredSignals& ignored, int reports, int requests)
+// a process group of its own (as its background job, with standard input
+// from `entries`, when that is open), writes the job's process id and then
+// each of its wait statuses to `reports`, takes the terminal back whenever
+// the job stops, and continues it as `requests` say. It ends once the job has
+// ended. With a background job it keeps its prompt mode on the terminal
+// while the job runs there or is stopped, and its cooked mode while the job
+// runs in the foreground.
+[[noreturn]] void runAsShell(const Command& command, const IgnoredSignals& ignored, int reports, int requests,
+                             int entries)
 {
+    const bool background = entries >= 0;
+    termios cooked{};
+    tcgetattr(STDIN_FILENO, &cooked);
+    const termios prompt = promptModeFrom(cooked);
     // Giving the terminal away and taking it back from the background would
     // otherwise stop the shell, and the job before its exec.
     std::signal(SIGTTOU, SIG_IGN);
+    if (background)
+        tcsetattr(STDIN_FILENO, TCSANOW, &prompt);
     const pid_t job = fork();
     if (job == 0) {
         close(reports);
         close(requests);
         setpgid(0, 0);
-        tcsetpgrp(STDIN_FILENO, getpid());
+        if (background)
+            placeAs(entries, STDIN_FILENO);
+        else
+            tcsetpgrp(STDIN_FILENO, getpid());
         execCommand(command, ignored);
     }
     // In both processes, whichever runs first.
     setpgid(job, job);
-    tcsetpgrp(STDIN_FILENO, job);
+    if (background)
+        close(entries);
+    else
+        tcsetpgrp(STDIN_FILENO, job);
     // A terminal that hangs up ends the job; the shell stays to report it.
     std::signal(SIGHUP, SIG_IGN);
     if (write(reports, &job, sizeof job) != sizeof job)
@@ -278,21 +305,50 @@ constexpr char continueJobInBackground = 'b';
             if (read(requests, &request, 1) != 1) {
                 kill(job, SIGKILL); // the test has gone
             } else {
-                if (request == continueJobInForeground)
+                if (request == continueJobInForeground) {
+                    if (background)
+                        tcsetattr(STDIN_FILENO, TCSANOW, &cooked);
                     tcsetpgrp(STDIN_FILENO, job);
+                }
                 kill(-job, SIGCONT);
             }
         }
         int status = 0;
         if (waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED) != job)
             continue;
-        if (WIFSTOPPED(status))
+        if (WIFSTOPPED(status)) {
             tcsetpgrp(STDIN_FILENO, getpgrp());
+            if (background)
+                tcsetattr(STDIN_FILENO, TCSANOW, &prompt);
+        }
         if (write(reports, &status, sizeof status) != sizeof status)
             kill(job, SIGKILL);
         if (WIFEXITED(status) || WIFSIGNALED(status))
             _exit(0);
     }
+}
+
+// The first number of the line of /proc/<process>/`file` that begins with
+// `label`, or of its first line when `label` is empty, read in `base`; -1
+// when there is none.
+long long procNumber(pid_t process, const char* file, const std::string& label, int base)
+{
+    std::FILE* in = std::fopen(("/proc/" + std::to_string(process) + "/" + file).c_str(), "r");
+    if (in == nullptr)
+        return -1;
+    long long number = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, in) != nullptr) {
+        if (std::strncmp(line, label.c_str(), label.size()) == 0) {
+            char* end = nullptr;
+            const long long value = std::strtoll(line + label.size(), &end, base);
+            if (end != line + label.size())
+                number = value;
+            break;
+        }
+    }
+    std::fclose(in);
+    return number;
 }
 
 } // namespace
@@ -453,14 +509,19 @@ void BackgroundProcess::sendSignal(int signalNumber)
         kill(child_, signalNumber);
 }
 
-TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& ignored, SessionLeader leader)
+TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& ignored, SessionLeader leader,
+                                 const std::string& entries)
 {
     if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0)
         return;
     tcgetattr(terminal_, &modeAtStart_);
     int reports[2] = {-1, -1};
     int requests[2] = {-1, -1};
-    if (leader == SessionLeader::shell && (pipe2(reports, O_CLOEXEC) != 0 || pipe2(requests, O_CLOEXEC) != 0))
+    const bool byShell = leader != SessionLeader::program;
+    if (byShell && (pipe2(reports, O_CLOEXEC) != 0 || pipe2(requests, O_CLOEXEC) != 0))
+        return;
+    const int entriesFile = leader == SessionLeader::backgroundShell ? fileWith(entries) : -1;
+    if (leader == SessionLeader::backgroundShell && entriesFile < 0)
         return;
     const pid_t child = fork();
     if (child == 0) {
@@ -469,13 +530,15 @@ TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& i
         // and the standard streams; dup it first so the test's end stays.
         login_tty(dup(terminal_));
         close(terminal_);
-        if (leader == SessionLeader::shell) {
+        if (byShell) {
             close(reports[0]);
             close(requests[1]);
-            runAsShell(command, ignored, reports[1], requests[0]);
+            runAsShell(command, ignored, reports[1], requests[0], entriesFile);
         }
         execCommand(command, ignored);
     }
+    if (entriesFile >= 0)
+        close(entriesFile);
     if (leader == SessionLeader::program) {
         child_ = child;
         return;
@@ -557,7 +620,8 @@ bool TerminalSession::waitForScreen(const std::function<bool(const std::string&)
 bool TerminalSession::waitForRawMode(std::chrono::milliseconds limit)
 {
     const auto deadline = Clock::now() + limit;
-    while ((mode().c_lflag & ECHO) != 0) {
+    // A shell's prompt mode has no echo either, but keeps its signal keys.
+    while ((mode().c_lflag & (ECHO | ICANON | ISIG)) != 0) {
         if (Clock::now() >= deadline || !running())
             return false;
         usleep(2000);
@@ -624,6 +688,22 @@ bool TerminalSession::takeJobReport(int waitMilliseconds)
         reaped_ = true;
     }
     return true;
+}
+
+bool TerminalSession::waitForReadingIdle(std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        // Nothing pending for the process or its thread, and its current
+        // call, which /proc names only while it is blocked, is read().
+        if (procNumber(child_, "status", "ShdPnd:", 16) == 0 &&
+            procNumber(child_, "status", "SigPnd:", 16) == 0 &&
+            procNumber(child_, "syscall", "", 10) == SYS_read)
+            return true;
+        if (Clock::now() >= deadline || !running())
+            return false;
+        usleep(1000);
+    }
 }
 
 int TerminalSession::waitForStop(std::chrono::milliseconds limit)

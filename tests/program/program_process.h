@@ -126,6 +126,13 @@ enum class SessionLeader {
     // when the job stops, and continues it in the foreground or background
     // when told. It never changes the terminal's mode.
     shell,
+    // The same stand-in shell with the program started as its background
+    // job (`vexlar-calc < city.txt &`): the job's standard input is a file,
+    // and the shell holds the terminal in its prompt mode, which its line
+    // editor uses (no echo, no line assembly), from before the job starts
+    // and again whenever the job stops. At `fg` it puts its cooked mode (the
+    // one of modeAtStart()) back before it continues the job.
+    backgroundShell,
 };
 
 // A program (the calculator unless told otherwise) running in a new session
@@ -136,9 +143,10 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // Starts `command`, with the signals `ignored` ignored; standard input,
-    // output and error are the terminal.
+    // output and error are the terminal, but for SessionLeader::backgroundShell,
+    // which gives the program a file holding `entries` as standard input.
     explicit TerminalSession(const Command& command = calculatorCommand(), const IgnoredSignals& ignored = {},
-                             SessionLeader leader = SessionLeader::program);
+                             SessionLeader leader = SessionLeader::program, const std::string& entries = {});
     // Kills the calculator if it still runs and closes both ends.
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
@@ -153,8 +161,9 @@ public:
     // screen()); false after `limit`.
     bool waitForScreen(const std::function<bool(const std::string&)>& shows,
                        std::chrono::milliseconds limit = std::chrono::seconds(10));
-    // Waits until the terminal no longer echoes, the sign that the key wait
-    // has switched it to raw mode; false after `limit`.
+    // Waits until the terminal neither echoes, assembles lines nor sends
+    // signals for keys, the sign that the key wait has switched it to raw
+    // mode; false after `limit`.
     bool waitForRawMode(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits for the calculator to end; kills it after `limit`.
     ProcessEnd waitForEnd(std::chrono::milliseconds limit = std::chrono::seconds(10));
@@ -162,13 +171,17 @@ public:
     bool running();
     // Sends `signalNumber` to the calculator.
     void sendSignal(int signalNumber);
+    // Waits until the calculator has taken every signal sent to it and is
+    // blocked reading (the key wait's read): its handlers have run to the
+    // end. False after `limit`, or when it is not running.
+    bool waitForReadingIdle(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits until the calculator is stopped and returns the signal that
     // stopped it; 0 when it has not stopped within `limit`, or has ended.
-    // Needs SessionLeader::shell.
+    // Needs SessionLeader::shell or backgroundShell.
     int waitForStop(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Has the shell continue the stopped calculator as its foreground job
     // (`fg`), or leave the terminal to itself and continue it in the
-    // background (`bg`). Needs SessionLeader::shell.
+    // background (`bg`). Needs SessionLeader::shell or backgroundShell.
     void continueInForeground();
     void continueInBackground();
     // Sets the terminal's mode, as a shell puts its own back when a job stops.
