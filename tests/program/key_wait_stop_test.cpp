@@ -139,6 +139,39 @@ TEST_F(StoppedJob, StoppedBySigstopTakesRawModeBackWhenContinued)
     endWithOneLetter(session);
 }
 
+TEST_F(StoppedJob, PutsBackTheModeTheShellHandsOverAtTheContinue)
+{
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    ASSERT_NO_FATAL_FAILURE(stop(session, SIGTSTP));
+    // Changed while the job is stopped (`stty -echoctl`, say): the mode found
+    // at the continue is the one to put back, not the one at the start.
+    termios changed = session.modeAtStart();
+    changed.c_lflag ^= ECHOCTL;
+    session.setMode(changed);
+    ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
+    session.type("q");
+    const ProcessEnd end = session.waitForEnd();
+    ASSERT_TRUE(end.finished) << "the letter did not end the wait";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_TRUE(sameMode(changed, session.mode())) << "not the mode found at the continue";
+}
+
+TEST_F(StoppedJob, StoppedBySigstopWithTheTerminalUntouchedKeepsAKeyTypedMeanwhile)
+{
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    // The terminal stays in the wait's raw mode throughout, so the key was
+    // typed into the wait, and the continue must not discard it.
+    session.sendSignal(SIGSTOP);
+    ASSERT_EQ(SIGSTOP, session.waitForStop());
+    session.type("q");
+    session.continueInForeground();
+    const ProcessEnd end = session.waitForEnd(5s);
+    ASSERT_TRUE(end.finished) << "the key typed while stopped was discarded";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(0, session.unreadInput());
+    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+}
+
 TEST_F(StoppedJob, EndedWhileStoppedPutsTheModeBackFromTheBackground)
 {
     ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
@@ -192,15 +225,19 @@ TEST(StoppedJobMidKey, TakesTheWholeKeyOnceContinued)
         TerminalSession session{calculatorCommand(), {}, SessionLeader::shell};
         ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
         session.type("\x1b");
+        // Read, and the wait blocked again: in its wait for the rest.
         ASSERT_TRUE(waitUntilAllInputIsRead(session)) << "the ESC was not read";
+        ASSERT_TRUE(session.waitForBlocked()) << "the wait did not wait for the rest of the key";
         session.sendSignal(SIGTSTP);
         ASSERT_EQ(SIGTSTP, session.waitForStop()) << "not stopped by the signal";
         const auto continued = Clock::now();
         session.continueInForeground();
         ASSERT_TRUE(session.waitForRawMode()) << "raw mode did not come back";
+        const bool stillWaiting = session.running();
         session.type("[A");
         if (Clock::now() - continued >= keyTail)
             continue;
+        EXPECT_TRUE(stillWaiting) << "the wait ended before the rest of the key came";
         const ProcessEnd end = session.waitForEnd();
         ASSERT_TRUE(end.finished) << "the key did not end the wait";
         EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;

@@ -110,9 +110,13 @@ TEST(KeyWaitInTerminal, TailArrivingLateIsStillTakenWithItsKey)
         const auto typingBegins = Clock::now();
         session.type("\x1b");
         std::this_thread::sleep_for(30ms);
+        // Typed after the calculator, which leads the terminal's session,
+        // has ended, the rest may go with the session: look first.
+        const bool stillWaiting = session.running();
         session.type("[A");
         if (Clock::now() - typingBegins >= keyTail)
             continue;
+        EXPECT_TRUE(stillWaiting) << "the wait ended before the rest of the key came";
         const ProcessEnd end = session.waitForEnd();
         ASSERT_TRUE(end.finished) << "the key did not end the wait";
         EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;

@@ -351,6 +351,21 @@ long long procNumber(pid_t process, const char* file, const std::string& label, 
     return number;
 }
 
+// The state letter of /proc/<process>/stat (R running, S asleep in a call
+// that a signal interrupts, T stopped...); 0 when it cannot be read.
+char processState(pid_t process)
+{
+    std::FILE* in = std::fopen(("/proc/" + std::to_string(process) + "/stat").c_str(), "r");
+    if (in == nullptr)
+        return 0;
+    char line[1024] = {};
+    const bool got = std::fgets(line, sizeof line, in) != nullptr;
+    std::fclose(in);
+    // The name in parentheses before it may hold blanks and parentheses.
+    const char* nameEnd = got ? std::strrchr(line, ')') : nullptr;
+    return nameEnd != nullptr && nameEnd[1] == ' ' ? nameEnd[2] : 0;
+}
+
 } // namespace
 
 Command programCommand(const std::string& program)
@@ -690,15 +705,26 @@ bool TerminalSession::takeJobReport(int waitMilliseconds)
     return true;
 }
 
+bool TerminalSession::waitForBlocked(std::chrono::milliseconds limit)
+{
+    return waitForBlockedIn(-1, limit);
+}
+
 bool TerminalSession::waitForReadingIdle(std::chrono::milliseconds limit)
+{
+    return waitForBlockedIn(SYS_read, limit);
+}
+
+bool TerminalSession::waitForBlockedIn(long long call, std::chrono::milliseconds limit)
 {
     const auto deadline = Clock::now() + limit;
     for (;;) {
-        // Nothing pending for the process or its thread, and its current
-        // call, which /proc names only while it is blocked, is read().
+        // Nothing pending for the process or its thread; asleep; and its
+        // current call, which /proc names only while it is blocked, the one
+        // asked for.
         if (procNumber(child_, "status", "ShdPnd:", 16) == 0 &&
-            procNumber(child_, "status", "SigPnd:", 16) == 0 &&
-            procNumber(child_, "syscall", "", 10) == SYS_read)
+            procNumber(child_, "status", "SigPnd:", 16) == 0 && processState(child_) == 'S' &&
+            (call == -1 || procNumber(child_, "syscall", "", 10) == call))
             return true;
         if (Clock::now() >= deadline || !running())
             return false;

@@ -172,8 +172,10 @@ public:
     // Sends `signalNumber` to the calculator.
     void sendSignal(int signalNumber);
     // Waits until the calculator has taken every signal sent to it and is
-    // blocked reading (the key wait's read): its handlers have run to the
-    // end. False after `limit`, or when it is not running.
+    // blocked in a call, asleep: its handlers have run to the end. False
+    // after `limit`, or when it is not running.
+    bool waitForBlocked(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // The same, blocked in read() (the key wait's read of a key's first byte).
     bool waitForReadingIdle(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits until the calculator is stopped and returns the signal that
     // stopped it; 0 when it has not stopped within `limit`, or has ended.
@@ -202,6 +204,9 @@ public:
 private:
     // Moves what the calculator wrote since the last call into the screen.
     void collectOutput(int waitMilliseconds);
+    // Waits until the calculator is blocked with no signal pending and, when
+    // `call` is not -1, blocked in the system call of that number.
+    bool waitForBlockedIn(long long call, std::chrono::milliseconds limit);
     // Takes the next change of the job's state that the shell reports, for
     // up to `waitMilliseconds`; false when none came.
     bool takeJobReport(int waitMilliseconds);
