@@ -34,8 +34,8 @@ bool waitForRawMode()
     }
 }
 
-// A store through a null pointer.
-void segmentationFault()
+// A store through a null pointer; not instrumented, as the division below.
+__attribute__((no_sanitize("undefined"))) void segmentationFault()
 {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;

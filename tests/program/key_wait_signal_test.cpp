@@ -77,7 +77,7 @@ TEST_P(FaultDuringTheWait, PutsTheModeBackAndEndsByItsSignal)
     TerminalSession session(probe);
     const ProcessEnd end = session.waitForEnd();
     ASSERT_TRUE(end.finished) << "the fault did not end the process";
-    EXPECT_FALSE(end.exited) << "exited with status " << end.exitStatus;
+    EXPECT_FALSE(end.exited) << "exited with status " << end.exitStatus << ", writing:\n" << session.screen();
     EXPECT_EQ(GetParam().signalNumber, end.signal);
     EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode())) << "the terminal was left raw";
 }
