@@ -98,9 +98,15 @@ bool saveModeAndSwitchToRaw()
         return true;
     savedMode = found;
     rawMode = rawFrom(found);
-    if (setModeRetrying(rawFd, TCSAFLUSH, rawMode) != 0)
-        return false;
+    // On before the switch: a fault that comes as soon as the terminal is
+    // raw, on another thread that this one's held signals do not cover,
+    // still puts the saved mode back.
+    const std::sig_atomic_t wasOn = rawModeOn;
     rawModeOn = 1;
+    if (setModeRetrying(rawFd, TCSAFLUSH, rawMode) != 0) {
+        rawModeOn = wasOn;
+        return false;
+    }
     return true;
 }
 
