@@ -103,8 +103,8 @@ extern "C" void restoreAndStop(int signalNumber)
 
 extern "C" void resumeAfterContinue(int)
 {
-    // Also after a SIGSTOP, which no handler sees: the shell has put its own
-    // mode on the terminal meanwhile.
+    // Also after a SIGSTOP, which no handler sees: the shell may have put
+    // its own mode on the terminal meanwhile.
     resumeRawMode();
 }
 
