@@ -17,22 +17,20 @@ bool wouldBlock(int error)
 
 bool waitIfWouldBlock(int error, int descriptor, Direction direction)
 {
-    if (!wouldBlock(errno) || descriptor < 0 || descriptor >= FD_SETSIZE)
+    if (!wouldBlock(error) || descriptor < 0 || descriptor >= FD_SETSIZE)
         return false;
     // select(), not poll(): some systems' poll() cannot watch a terminal, and
     // answers at once that it cannot, so a wait with it would spin. A
     // descriptor that ends or fails is reported ready too, and the repeated
     // call then says so: the wait cannot spin.
-    for (;;) {
-        fd_set watched;
-        FD_ZERO(&watched);
-        FD_SET(descriptor, &watched);
-        const bool reading = transfer == Transfer::reading;
-        const int ready = select(descriptor + 1, reading ? &watched : nullptr, reading ? nullptr : &watched,
-                                 nullptr, nullptr);
-        if (ready > 0)
-            return true;
-        if (ready < 0 && errno != EINTR)
-            return false;
-    }
+    fd_set watched;
+    const bool reading = direction == Direction::reading;
+    // With no time limit, select returns only with a ready descriptor or an
+    // error; the set is filled anew for each try, as select changes it.
+    return retryInterrupted([&] {
+               FD_ZERO(&watched);
+               FD_SET(descriptor, &watched);
+               return select(descriptor + 1, reading ? &watched : nullptr, reading ? nullptr : &watched,
+                             nullptr, nullptr);
+           }) > 0;
 }

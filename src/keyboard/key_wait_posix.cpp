@@ -1,6 +1,7 @@
 // The closing key wait on a POSIX terminal: the controlling terminal is the
 // console keyboard, read raw one key at a time.
 
+#include "io/interrupted_retry.h"
 #include "keyboard/ending_signals_posix.h"
 #include "keyboard/key_sequence.h"
 #include "keyboard/key_wait.h"
@@ -32,10 +33,7 @@ constexpr int stopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 int openConsoleKeyboard()
 {
     static const int fd = [] {
-        int opened;
-        do
-            opened = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        while (opened < 0 && errno == EINTR);
+        int opened = retryInterrupted([] { return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); });
         // select() watches only descriptors below FD_SETSIZE: move a higher
         // one down when a lower number is free.
         if (opened >= FD_SETSIZE) {
@@ -171,17 +169,16 @@ bool byteArrives(int fd, int milliseconds)
 {
     if (fd >= FD_SETSIZE)
         return false; // only with every lower descriptor taken: the key is its first byte
-    for (;;) {
-        fd_set watched;
-        FD_ZERO(&watched);
-        FD_SET(fd, &watched);
-        timeval limit{milliseconds / 1000, (milliseconds % 1000) * 1000};
-        const int ready = select(fd + 1, &watched, nullptr, nullptr, &limit);
-        if (ready >= 0)
-            return ready > 0;
-        if (errno != EINTR)
-            return false;
-    }
+    fd_set watched;
+    timeval limit{};
+    // select may change both the set and the time limit: each try starts
+    // from the whole of both.
+    return retryInterrupted([&] {
+               FD_ZERO(&watched);
+               FD_SET(fd, &watched);
+               limit = timeval{milliseconds / 1000, (milliseconds % 1000) * 1000};
+               return select(fd + 1, &watched, nullptr, nullptr, &limit);
+           }) > 0;
 }
 
 // Takes every byte of one key press, so none of it is left for the shell.
