@@ -34,7 +34,7 @@ PACKAGE_ARTEFACTS = vexlar-calc windows/vexlar-calc.exe arm64/vexlar-calc \
 CPACK = umask 022 && cpack
 
 .PHONY: all build build-all run windows windows-all arm64 arm64-all package reproducible test warnings bench clean
-.PHONY: run-prerequisites windows-prerequisites arm64-prerequisites test-prerequisites
+.PHONY: run-prerequisites windows-prerequisites arm64-prerequisites test-prerequisites ci-prerequisites
 
 # One step at a time: each drives a parallel build of its own, and two of
 # them must not build in the same folder at once.
@@ -54,29 +54,65 @@ arm64-prerequisites:
 test-prerequisites:
 	@sh tools/install-prerequisites run windows arm64 package test
 
-# A build folder holds one of two configurations, and its stamp records which
-# and when it was made; each is made anew when this file changes, so that the
-# settings below always hold.
+ci-prerequisites:
+	@sh tools/install-prerequisites ci
+
+# A build folder's stamp records the CMake command that configured it, its
+# options included. A folder is configured anew, from an empty cache, when
+# the command it would be configured with now is another: CMAKE_FLAGS given,
+# changed or dropped, an option changed in this file, another generator.
+# From an empty cache, so that an option dropped goes back to its default
+# and another compiler is taken (CMake keeps the first one in its cache).
+.PHONY: FORCE
+FORCE:
+# $(call same,A,B): non-empty when the texts A and B are the same, blanks
+# aside.
+same = $(and $(findstring x$(strip $(1))x,x$(strip $(2))x),$(findstring x$(strip $(2))x,x$(strip $(1))x))
+# $(call recorded,STAMP): the command that STAMP records, empty without one.
+recorded = $(if $(wildcard $(1)),$(file <$(1)))
+# $(call stale,STAMP,COMMAND): FORCE unless STAMP records COMMAND, so that
+# the rule of STAMP runs.
+stale = $(if $(call same,$(call recorded,$(1)),$(2)),,FORCE)
+# $(call record,COMMAND,STAMP): the shell command that writes COMMAND to STAMP.
+record = printf '%s\n' '$(subst ','\'',$(strip $(1)))' >$(2)
+# $(call configure,FOLDER,COMMAND,STAMP): the shell command that configures
+# FOLDER with COMMAND from an empty cache and then records COMMAND in STAMP.
+configure = rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles && $(2) && $(call record,$(2),$(3))
+
+# A folder of the product and its tests holds one of two configurations,
+# and its stamp says which:
 # - product.stamp: the product alone, as a player builds it: no test
 #   sources, no test tools looked for, warnings left as warnings.
 # - configured.stamp: the product and every test, any warning an error.
 # The product's targets build in either, so `make run` after `make test`
-# uses the test configuration as it is instead of configuring anew.
+# uses the test configuration as it is instead of configuring anew, as long
+# as that was made with the same CMAKE_FLAGS.
+# $(call product_command,FOLDER,OPTIONS) and
+# $(call test_command,FOLDER,OPTIONS,TEST_OPTIONS): the commands of the two
+# configurations of FOLDER, configured with OPTIONS (its toolchain), the
+# test configuration with TEST_OPTIONS as well.
+product_command = $(CONFIGURE) -B $(1) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=OFF \
+    -DVEXLAR_WARNINGS_AS_ERRORS=OFF $(2) -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
+test_command = $(CONFIGURE) -B $(1) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON \
+    -DVEXLAR_WARNINGS_AS_ERRORS=ON $(2) $(3) -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
 # $(call configurations,FOLDER,OPTIONS,TEST_OPTIONS): the rules of both
-# configurations of FOLDER, configured with OPTIONS (its toolchain), the test
-# configuration with TEST_OPTIONS as well.
+# configurations of FOLDER.
 define configurations
-$(1)/product.stamp: Makefile
-	@if [ $(1)/configured.stamp -nt Makefile ]; then touch $$@; else \
-	    rm -f $(1)/configured.stamp && \
-	    $$(CONFIGURE) -B $(1) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=OFF \
-	        -DVEXLAR_WARNINGS_AS_ERRORS=OFF $(2) -DVEXLAR_PACKAGE_DIR="$$(CURDIR)/$$(BUILD_DIR)" && touch $$@; fi
+$(1)/product.stamp: $$(call stale,$(1)/product.stamp,$$(call product_command,$(1),$(2)))
+	$$(if $$(call same,$$(call recorded,$(1)/configured.stamp),$$(call test_command,$(1),$(2),$(3))),\
+	    $$(call record,$$(call product_command,$(1),$(2)),$$@),\
+	    rm -f $(1)/configured.stamp && $$(call configure,$(1),$$(call product_command,$(1),$(2)),$$@))
 
-$(1)/configured.stamp: Makefile
+$(1)/configured.stamp: $$(call stale,$(1)/configured.stamp,$$(call test_command,$(1),$(2),$(3)))
 	rm -f $(1)/product.stamp
-	$$(CONFIGURE) -B $(1) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON \
-	    $(2) $(3) -DVEXLAR_PACKAGE_DIR="$$(CURDIR)/$$(BUILD_DIR)"
-	touch $$@
+	$$(call configure,$(1),$$(call test_command,$(1),$(2),$(3)),$$@)
+endef
+
+# $(call configuration,FOLDER,OPTIONS): the rule of a folder of one
+# configuration only, configured with OPTIONS.
+define configuration
+$(1)/configured.stamp: $$(call stale,$(1)/configured.stamp,$$(CONFIGURE) -B $(1) $(2))
+	$$(call configure,$(1),$$(CONFIGURE) -B $(1) $(2),$$@)
 endef
 
 # The Linux build runs the tests of the cross-built programs too.
@@ -148,10 +184,10 @@ test: build-all windows-all arm64-all package sanitize libcxx
 
 # The product and its tests built with clang++ as well, any warning an error
 # (the other builds use g++ that way).
-warnings: test-prerequisites
-	@sh tools/install-prerequisites ci
-	$(CONFIGURE) -B $(BUILD_DIR)/clang -DCMAKE_CXX_COMPILER=clang++ \
-	    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON
+$(eval $(call configuration,$(BUILD_DIR)/clang,-DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON))
+
+warnings: test-prerequisites ci-prerequisites $(BUILD_DIR)/clang/configured.stamp
 	cmake --build $(BUILD_DIR)/clang
 
 # Start-up, reading and memory figures of the release program, each beside a
@@ -168,10 +204,8 @@ clean:
 # UndefinedBehaviorSanitizer; `make test` runs these tests too, all but those
 # of the packages, which are made from the release build. Sanitizers need a
 # dynamically linked program.
-$(SANITIZE_DIR)/configured.stamp: Makefile
-	$(CONFIGURE) -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_SANITIZE=ON -DVEXLAR_STATIC_LINK=OFF
-	touch $@
+$(eval $(call configuration,$(SANITIZE_DIR),-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_SANITIZE=ON -DVEXLAR_STATIC_LINK=OFF))
 
 sanitize: test-prerequisites $(SANITIZE_DIR)/configured.stamp
 	cmake --build $(SANITIZE_DIR)
@@ -179,13 +213,11 @@ sanitize: test-prerequisites $(SANITIZE_DIR)/configured.stamp
 # The tests that start the program, with the program under valgrind: any
 # leak or read of uninitialised memory fails them. valgrind sees the heap
 # only in a dynamically linked program.
-$(MEMCHECK_DIR)/configured.stamp: Makefile
-	$(CONFIGURE) -B $(MEMCHECK_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_MEMCHECK=ON -DVEXLAR_STATIC_LINK=OFF
-	touch $@
+$(eval $(call configuration,$(MEMCHECK_DIR),-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_MEMCHECK=ON -DVEXLAR_STATIC_LINK=OFF))
 
-memcheck: test-prerequisites $(MEMCHECK_DIR)/configured.stamp
-	@sh tools/install-prerequisites ci
+# valgrind is looked for when configuring, so it is installed first.
+memcheck: test-prerequisites ci-prerequisites $(MEMCHECK_DIR)/configured.stamp
 	cmake --build $(MEMCHECK_DIR) --target vexlar_program_tests
 	cd $(MEMCHECK_DIR) && ctest --output-on-failure -L memcheck
 
@@ -196,13 +228,11 @@ memcheck: test-prerequisites $(MEMCHECK_DIR)/configured.stamp
 # build/fuzz/corpus.
 FUZZ_TARGETS := dialogue_fuzz entry_readers_fuzz
 
-$(FUZZ_DIR)/configured.stamp: Makefile
-	$(CONFIGURE) -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_FUZZ=ON -DVEXLAR_BUILD_TESTS=OFF -DVEXLAR_STATIC_LINK=OFF
-	touch $@
+$(eval $(call configuration,$(FUZZ_DIR),-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_FUZZ=ON -DVEXLAR_BUILD_TESTS=OFF -DVEXLAR_STATIC_LINK=OFF))
 
-fuzz: test-prerequisites $(FUZZ_DIR)/configured.stamp
-	@sh tools/install-prerequisites ci
+# clang++ is the compiler of the configuration, so it is installed first.
+fuzz: test-prerequisites ci-prerequisites $(FUZZ_DIR)/configured.stamp
 	cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
 	mkdir -p $(FUZZ_DIR)/artifacts
 	set -e; for target in $(FUZZ_TARGETS); do \
