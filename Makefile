@@ -33,7 +33,7 @@ PACKAGE_ARTEFACTS = vexlar-calc windows/vexlar-calc.exe arm64/vexlar-calc \
 # leaves; this one makes them the same for everyone.
 CPACK = umask 022 && cpack
 
-.PHONY: all build build-all run windows windows-all arm64 arm64-all package reproducible test warnings bench clean
+.PHONY: all build build-all run windows windows-all arm64 arm64-all package reproducible test check warnings bench clean
 .PHONY: run-prerequisites windows-prerequisites arm64-prerequisites test-prerequisites ci-prerequisites
 
 # One step at a time: each drives a parallel build of its own, and two of
@@ -181,6 +181,13 @@ test: build-all windows-all arm64-all package sanitize libcxx
 	cd $(SANITIZE_DIR) && ctest --output-on-failure --label-exclude 'package|setup|portability'
 	$(LIBCXX_DIR)/tests/vexlar_unit_tests
 	tools/check-reproducible $(BUILD_DIR) $(PACKAGE_ARTEFACTS)
+
+# The quick loop while changing the code: the Linux build with its tests,
+# then every test of it that needs no Wine, no qemu-user, no package and no
+# build of its own (the unit tests and those that run the Linux program).
+CHECK_EXCLUDED_LABELS = wine|window-console|arm64|package|setup|portability|browser|long|memcheck
+check: build-all
+	cd $(BUILD_DIR) && ctest --output-on-failure --label-exclude '^($(CHECK_EXCLUDED_LABELS))$$'
 
 # The product and its tests built with clang++ as well, any warning an error
 # (the other builds use g++ that way).

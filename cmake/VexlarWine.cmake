@@ -9,10 +9,11 @@ endfunction()
 
 # Registers the CTest fixture `fixture`, which makes the Wine prefix `prefix`
 # ready before the tests that require it. Wine's first start in a new prefix
-# builds it, which takes far longer than any one test should.
+# builds it, which takes far longer than any one test should. It carries the
+# label `wine`, as the tests that need it do.
 function(vexlar_add_wine_prefix_fixture fixture wine prefix)
   vexlar_wine_environment(environment ${prefix})
   add_test(NAME ${fixture} COMMAND ${wine} wineboot --init)
   set_tests_properties(${fixture} PROPERTIES
-    FIXTURES_SETUP ${fixture} ENVIRONMENT "${environment}" TIMEOUT 300)
+    FIXTURES_SETUP ${fixture} ENVIRONMENT "${environment}" TIMEOUT 300 LABELS wine)
 endfunction()
