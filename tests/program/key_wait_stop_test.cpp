@@ -110,6 +110,8 @@ TEST_F(StoppedJob, KeysTypedWhileStoppedAreDiscarded)
     session.type("zz\rab");
     ASSERT_TRUE(session.waitForScreenEnding("zz\nab")) << session.screen();
     ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
+    // Asleep in the wait again, the program has dealt with those keys.
+    ASSERT_TRUE(session.waitUntilAsleep()) << "a key typed while stopped ended the wait";
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(session.running()) << "a key typed while stopped ended the wait";
     endWithOneLetter(session);

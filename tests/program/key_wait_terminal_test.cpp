@@ -36,6 +36,8 @@ TEST(KeyWaitInTerminal, TypedDialogueShowsEachEntryAfterItsPrompt)
     const termios waiting = session.mode();
     EXPECT_EQ(0u, waiting.c_lflag & (ICANON | ECHO | ISIG | IEXTEN));
     EXPECT_EQ(0u, waiting.c_iflag & (IXON | ICRNL));
+    // Held a moment from when it waits for a key, however busy the machine.
+    ASSERT_TRUE(session.waitUntilAsleep()) << "the wait does not wait for a key";
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(session.running());
 
@@ -131,6 +133,8 @@ TEST(KeyWaitInTerminal, KeysTypedBeforeTheWaitDoNotEndIt)
     TerminalSession session;
     // A whole extra line and a partial one, typed along with the entries.
     ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session, "zz\rab"));
+    // Asleep in the wait, the program has dealt with the type-ahead.
+    ASSERT_TRUE(session.waitUntilAsleep()) << "type-ahead ended the wait";
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(session.running()) << "type-ahead ended the wait";
 

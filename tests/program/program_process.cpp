@@ -1,5 +1,7 @@
 #include "program/program_process.h"
 
+#include "support/file_contents.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -67,6 +69,28 @@ ProcessEnd reap(pid_t child, std::chrono::steady_clock::time_point deadline)
             return ProcessEnd{};
         }
         usleep(5000);
+    }
+}
+
+// Waits until `pid` sleeps in the kernel, blocked on something it awaits
+// (state S in /proc/PID/stat); false once it has ended or stopped, or at
+// `deadline`.
+bool waitUntilAsleep(pid_t pid, std::chrono::steady_clock::time_point deadline)
+{
+    const std::string statFile = "/proc/" + std::to_string(pid) + "/stat";
+    for (;;) {
+        // The state follows the command's name, which is in parentheses and
+        // may itself hold blanks and parentheses.
+        const std::string stat = fileContents(statFile);
+        const std::size_t nameEnd = stat.rfind(')');
+        const char state =
+            nameEnd != std::string::npos && nameEnd + 2 < stat.size() ? stat[nameEnd + 2] : 'X';
+        if (state == 'S')
+            return true;
+        if (state == 'Z' || state == 'X' || state == 'T' || state == 't' ||
+            std::chrono::steady_clock::now() >= deadline)
+            return false;
+        usleep(2000);
     }
 }
 
@@ -418,8 +442,9 @@ UnattendedRun runWithoutTerminal(const std::string& input, const Command& comman
 
     const auto deadline = std::chrono::steady_clock::now() + limit;
     if (output.filler > 0) {
-        // The program is held up in its first write until the test reads.
-        usleep(300 * 1000);
+        // The program is held up in its first write until the test reads:
+        // read only once it waits there.
+        waitUntilAsleep(child, deadline);
     }
     char block[4096];
     while (output.forTest >= 0) {
@@ -630,6 +655,11 @@ bool TerminalSession::waitForScreen(const std::function<bool(const std::string&)
             return false;
         collectOutput(20);
     }
+}
+
+bool TerminalSession::waitUntilAsleep(std::chrono::milliseconds limit)
+{
+    return ::waitUntilAsleep(child_, Clock::now() + limit);
 }
 
 bool TerminalSession::waitForRawMode(std::chrono::milliseconds limit)

@@ -165,6 +165,10 @@ public:
     // signals for keys, the sign that the key wait has switched it to raw
     // mode; false after `limit`.
     bool waitForRawMode(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Waits until the calculator sleeps in the kernel, blocked on what it
+    // awaits (a key, once in raw mode); false after `limit`, or when it has
+    // ended or stopped.
+    bool waitUntilAsleep(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits for the calculator to end; kills it after `limit`.
     ProcessEnd waitForEnd(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // True while the calculator is still running.
