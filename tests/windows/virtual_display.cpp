@@ -51,6 +51,35 @@ std::string VirtualDisplay::findWindow(const std::string& title, std::chrono::mi
     }
 }
 
+std::string VirtualDisplay::describeWindows() const
+{
+    const auto ids = [this](bool visibleOnly) {
+        Command search{VEXLAR_XDOTOOL, "search"};
+        if (visibleOnly)
+            search.push_back("--onlyvisible");
+        search.insert(search.end(), {"--name", "."});
+        return runWithoutTerminal("", on(search), toolLimit).output;
+    };
+    const std::string visible = ids(true);
+    std::string description;
+    std::size_t start = 0;
+    const std::string all = ids(false);
+    while (start < all.size()) {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string::npos)
+            end = all.size();
+        const std::string id = all.substr(start, end - start);
+        start = end + 1;
+        std::string name =
+            runWithoutTerminal("", on({VEXLAR_XDOTOOL, "getwindowname", id}), toolLimit).output;
+        if (!name.empty() && name.back() == '\n')
+            name.pop_back();
+        const bool mapped = ("\n" + visible).find("\n" + id + "\n") != std::string::npos;
+        description += id + (mapped ? " mapped   \"" : " unmapped \"") + name + "\"\n";
+    }
+    return description.empty() ? "no named window\n" : description;
+}
+
 bool VirtualDisplay::focus(const std::string& window) const
 {
     return succeeded(

@@ -28,6 +28,9 @@ public:
     // The id of the window titled `title`; empty when none shows within
     // `limit`.
     std::string findWindow(const std::string& title, std::chrono::milliseconds limit) const;
+    // Every named window on the display, one a line: its id, whether it is
+    // mapped, its title; for the output of a test that found no window.
+    std::string describeWindows() const;
     // Gives `window` the keyboard focus.
     bool focus(const std::string& window) const;
     // Presses and releases `key` (xdotool's name of it, or of a chord such as

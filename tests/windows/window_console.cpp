@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -17,6 +18,7 @@ using namespace std::chrono_literals;
 // The names in a run's folder.
 constexpr const char* inputName = "input";
 constexpr const char* outputName = "output";
+constexpr const char* wineErrorsName = "wine-errors";
 
 std::string baseName(const std::string& path)
 {
@@ -25,11 +27,45 @@ std::string baseName(const std::string& path)
 
 } // namespace
 
-void stopWindowConsoleWine()
+bool stopWindowConsoleWine(std::chrono::milliseconds limit)
 {
-    for (const char* option : {"-k", "-w"})
-        runWithoutTerminal("", {"/usr/bin/env", "WINEPREFIX=" VEXLAR_WINE_PREFIX, VEXLAR_WINESERVER, option},
-                           30s);
+    const Command server{"/usr/bin/env", "WINEPREFIX=" VEXLAR_WINE_PREFIX, VEXLAR_WINESERVER};
+    // -k fails when no server runs, which is as good; -w waits until the
+    // server has ended, which -k alone does not (it asks, then kills it
+    // after ten seconds).
+    Command kill = server;
+    kill.push_back("-k");
+    runWithoutTerminal("", kill, limit);
+    Command wait = server;
+    wait.push_back("-w");
+    return succeeded(runWithoutTerminal("", wait, limit));
+}
+
+std::string windowConsoleWineProcesses()
+{
+    std::string list;
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr)
+        return list;
+    const std::string prefixVariable = std::string("WINEPREFIX=") + VEXLAR_WINE_PREFIX;
+    while (const dirent* entry = readdir(processes)) {
+        const std::string pid = entry->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // Each variable of the environment ends with a NUL, as each word of
+        // the command line does.
+        const std::string nul(1, '\0');
+        const std::string environment = fileContents("/proc/" + pid + "/environ");
+        if ((nul + environment).find(nul + prefixVariable + nul) == std::string::npos)
+            continue;
+        std::string command = fileContents("/proc/" + pid + "/cmdline");
+        for (char& c : command)
+            if (c == '\0')
+                c = ' ';
+        list += pid + " " + command + "\n";
+    }
+    closedir(processes);
+    return list.empty() ? "no Wine process of the prefix\n" : list;
 }
 
 WindowConsoleRun::WindowConsoleRun(const VirtualDisplay& display, const std::string& exe) : display_(display)
@@ -50,8 +86,11 @@ WindowConsoleRun::WindowConsoleRun(const VirtualDisplay& display, const std::str
         return;
     // Started in its folder, cmd finds the program and the files by their
     // names alone; `title` names the window (the name ends at the &).
-    Command command{"/usr/bin/env", "-C", folder_};
-    const Command console = display.on(wineCommand("wineconsole"));
+    // Wine's errors go to a file of the run, for a run that goes wrong.
+    Command command{
+        "/usr/bin/env", "-C", folder_, "/bin/sh", "-c", std::string("exec \"$@\" 2>") + wineErrorsName, "sh"};
+    const Command console = display.on({"/usr/bin/env", "WINEPREFIX=" VEXLAR_WINE_PREFIX,
+                                        "WINEDEBUG=fixme-all", VEXLAR_WINE, "wineconsole"});
     command.insert(command.end(), console.begin(), console.end());
     command.insert(
         command.end(),
@@ -66,7 +105,8 @@ WindowConsoleRun::~WindowConsoleRun()
         close(input_);
     if (folder_.empty())
         return;
-    for (const std::string& name : {std::string(inputName), std::string(outputName), program_})
+    for (const std::string& name :
+         {std::string(inputName), std::string(outputName), std::string(wineErrorsName), program_})
         unlink((folder_ + "/" + name).c_str());
     rmdir(folder_.c_str());
 }
@@ -77,6 +117,12 @@ bool WindowConsoleRun::showWindow(std::chrono::milliseconds limit)
         return false;
     const std::string window = display_.findWindow(title_, limit);
     return !window.empty() && display_.focus(window);
+}
+
+std::string WindowConsoleRun::whyNoWindow() const
+{
+    return "windows on the display:\n" + display_.describeWindows() + "Wine processes of the prefix:\n" +
+           windowConsoleWineProcesses() + "Wine's errors:\n" + fileContents(folder_ + "/" + wineErrorsName);
 }
 
 void WindowConsoleRun::giveInput(const std::string& text)

@@ -13,8 +13,13 @@
 
 // The Wine prefix of the window-console tests, which is theirs alone: its
 // Wine server draws on the display that was there when it started.
-// Stopping it ends every Wine program of the prefix.
-void stopWindowConsoleWine();
+// Stopping it ends every Wine program of the prefix; true once its Wine
+// server has ended (or none ran), false when it still runs after `limit`.
+bool stopWindowConsoleWine(std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+// The processes of the window-console tests' Wine prefix, one a line: pid
+// and command line; for the output of a test that found no window.
+std::string windowConsoleWineProcesses();
 
 // One run of the Windows program `exe` in a console window of its own, under
 // cmd, with its standard input from a pipe that the test writes to and its
@@ -28,8 +33,12 @@ public:
     WindowConsoleRun& operator=(const WindowConsoleRun&) = delete;
 
     // Waits until the console window shows and gives it the keyboard focus;
-    // false when it did not within `limit`.
+    // false when it did not within `limit`, and then `whyNoWindow()` tells
+    // what there was instead.
     bool showWindow(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // The display's windows, the prefix's Wine processes and what Wine wrote
+    // to its standard error.
+    std::string whyNoWindow() const;
     // Writes `text` to the program's standard input.
     void giveInput(const std::string& text);
     // Waits until the program's standard output ends with `text`; false

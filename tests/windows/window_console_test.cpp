@@ -36,19 +36,27 @@ protected:
     static void SetUpTestSuite()
     {
         display_ = std::make_unique<VirtualDisplay>();
-        stopWindowConsoleWine();
+        serverStopped_ = stopWindowConsoleWine();
     }
     static void TearDownTestSuite()
     {
         stopWindowConsoleWine();
         display_.reset();
     }
-    void SetUp() override { ASSERT_TRUE(display_->ready()) << "Xvfb did not start"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
+        // A server left from before would draw on a display that is gone.
+        ASSERT_TRUE(serverStopped_) << "the Wine server of the prefix did not stop:\n"
+                                    << windowConsoleWineProcesses();
+    }
 
     static std::unique_ptr<VirtualDisplay> display_;
+    static bool serverStopped_;
 };
 
 std::unique_ptr<VirtualDisplay> WindowConsole::display_;
+bool WindowConsole::serverStopped_ = false;
 
 // Presses lock keys, and each once more when it goes, so that the next test
 // on the display finds the locks as they were.
@@ -86,7 +94,7 @@ bool isLockKey(const std::string& key)
 // moment more, for the wait to begin.
 void reachTheWait(WindowConsoleRun& run, const std::function<void()>& beforeEntries = {})
 {
-    ASSERT_TRUE(run.showWindow()) << "no console window";
+    ASSERT_TRUE(run.showWindow()) << "no console window\n" << run.whyNoWindow();
     if (beforeEntries)
         beforeEntries();
     run.giveInput("3 1 2 2 .5 300 100 2 1\n");
@@ -204,7 +212,7 @@ class KeyWaitProbeKey : public WindowConsole, public ::testing::WithParamInterfa
 TEST_P(KeyWaitProbeKey, WaitReturnsAndRestoresTheConsoleMode)
 {
     WindowConsoleRun run(*display_, windowsKeyWaitProbe());
-    ASSERT_TRUE(run.showWindow()) << "no console window";
+    ASSERT_TRUE(run.showWindow()) << "no console window\n" << run.whyNoWindow();
     ASSERT_TRUE(run.waitForOutputEnding(dialogue_texts::closingPrompt)) << run.output();
     std::this_thread::sleep_for(500ms);
     const ProcessEnd end = pressUntilEnded(run, GetParam().key);
