@@ -68,18 +68,29 @@ std::string windowConsoleWineProcesses()
     return list.empty() ? "no Wine process of the prefix\n" : list;
 }
 
-WindowConsoleRun::WindowConsoleRun(const VirtualDisplay& display, const std::string& exe) : display_(display)
+WindowConsoleRun::WindowConsoleRun(const VirtualDisplay& display, const std::string& exe)
+    : display_(display), exe_(exe)
+{
+    start();
+}
+
+WindowConsoleRun::~WindowConsoleRun()
+{
+    discard();
+}
+
+void WindowConsoleRun::start()
 {
     char folder[] = "/tmp/vexlar-console-XXXXXX";
     if (mkdtemp(folder) == nullptr)
         return;
     folder_ = folder;
     title_ = baseName(folder_);
-    program_ = baseName(exe);
+    program_ = baseName(exe_);
     // The test holds both ends of the pipe, so that opening it never waits
     // and the program's reads wait for the test's writes.
     const std::string input = folder_ + "/" + inputName;
-    if (mkfifo(input.c_str(), 0600) != 0 || symlink(exe.c_str(), (folder_ + "/" + program_).c_str()) != 0)
+    if (mkfifo(input.c_str(), 0600) != 0 || symlink(exe_.c_str(), (folder_ + "/" + program_).c_str()) != 0)
         return;
     input_ = open(input.c_str(), O_RDWR | O_CLOEXEC);
     if (input_ < 0)
@@ -89,8 +100,8 @@ WindowConsoleRun::WindowConsoleRun(const VirtualDisplay& display, const std::str
     // Wine's errors go to a file of the run, for a run that goes wrong.
     Command command{
         "/usr/bin/env", "-C", folder_, "/bin/sh", "-c", std::string("exec \"$@\" 2>") + wineErrorsName, "sh"};
-    const Command console = display.on({"/usr/bin/env", "WINEPREFIX=" VEXLAR_WINE_PREFIX,
-                                        "WINEDEBUG=fixme-all", VEXLAR_WINE, "wineconsole"});
+    const Command console = display_.on({"/usr/bin/env", "WINEPREFIX=" VEXLAR_WINE_PREFIX,
+                                         "WINEDEBUG=fixme-all", VEXLAR_WINE, "wineconsole"});
     command.insert(command.end(), console.begin(), console.end());
     command.insert(
         command.end(),
@@ -98,24 +109,43 @@ WindowConsoleRun::WindowConsoleRun(const VirtualDisplay& display, const std::str
     wine_ = std::make_unique<BackgroundProcess>(command);
 }
 
-WindowConsoleRun::~WindowConsoleRun()
+void WindowConsoleRun::discard()
 {
     wine_.reset();
     if (input_ >= 0)
         close(input_);
+    input_ = -1;
     if (folder_.empty())
         return;
     for (const std::string& name :
          {std::string(inputName), std::string(outputName), std::string(wineErrorsName), program_})
         unlink((folder_ + "/" + name).c_str());
     rmdir(folder_.c_str());
+    folder_.clear();
 }
 
-bool WindowConsoleRun::showWindow(std::chrono::milliseconds limit)
+bool WindowConsoleRun::showWindow(std::chrono::milliseconds firstLimit, std::chrono::milliseconds limit)
 {
     if (!wine_)
         return false;
-    const std::string window = display_.findWindow(title_, limit);
+    std::string window = display_.findWindow(title_, firstLimit);
+    if (window.empty()) {
+        // Nothing has been typed or pressed yet: only the start is done
+        // again, and said so.
+        std::printf(
+            "[ SET-UP AGAIN ] no console window after %lld s; starting Wine's console once more. "
+            "What there was:\n%s",
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(firstLimit).count()),
+            whyNoWindow().c_str());
+        std::fflush(stdout);
+        discard();
+        if (!stopWindowConsoleWine())
+            return false;
+        start();
+        if (!wine_)
+            return false;
+        window = display_.findWindow(title_, limit);
+    }
     return !window.empty() && display_.focus(window);
 }
 

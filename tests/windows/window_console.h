@@ -32,10 +32,14 @@ public:
     WindowConsoleRun(const WindowConsoleRun&) = delete;
     WindowConsoleRun& operator=(const WindowConsoleRun&) = delete;
 
-    // Waits until the console window shows and gives it the keyboard focus;
-    // false when it did not within `limit`, and then `whyNoWindow()` tells
-    // what there was instead.
-    bool showWindow(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // Waits until the console window shows and gives it the keyboard focus.
+    // Wine now and then starts a console that never shows its window: when
+    // none shows within `firstLimit`, it says so on standard output with
+    // whyNoWindow(), stops the prefix's Wine and starts the run once more,
+    // before anything was typed or pressed. False when that window did not
+    // show within `limit` either.
+    bool showWindow(std::chrono::milliseconds firstLimit = std::chrono::seconds(30),
+                    std::chrono::milliseconds limit = std::chrono::seconds(60));
     // The display's windows, the prefix's Wine processes and what Wine wrote
     // to its standard error.
     std::string whyNoWindow() const;
@@ -56,7 +60,14 @@ public:
     ProcessEnd waitForEnd(std::chrono::milliseconds limit);
 
 private:
+    // Makes the run's folder and starts Wine's console in it; `wine_` stays
+    // empty when that failed.
+    void start();
+    // Ends the run's Wine process and removes its folder.
+    void discard();
+
     const VirtualDisplay& display_;
+    std::string exe_;
     std::string folder_;  // the run's own: the input pipe, the output file, the program
     std::string program_; // the program's file name there
     std::string title_;
