@@ -184,10 +184,12 @@ test: build-all windows-all arm64-all package sanitize libcxx
 
 # The quick loop while changing the code: the Linux build with its tests,
 # then every test of it that needs no Wine, no qemu-user, no package and no
-# build of its own (the unit tests and those that run the Linux program).
+# build of its own (the unit tests and those that run the Linux program),
+# as many at a time as there are processors.
 CHECK_EXCLUDED_LABELS = wine|window-console|arm64|package|setup|portability|browser|long|memcheck
 check: build-all
-	cd $(BUILD_DIR) && ctest --output-on-failure --label-exclude '^($(CHECK_EXCLUDED_LABELS))$$'
+	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(shell nproc 2>/dev/null || echo 2) \
+	    --label-exclude '^($(CHECK_EXCLUDED_LABELS))$$'
 
 # The product and its tests built with clang++ as well, any warning an error
 # (the other builds use g++ that way).
