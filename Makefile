@@ -172,8 +172,9 @@ reproducible: package
 # arm64 program under qemu-user, those of the packages and a newcomer's
 # build of the product alone; the arm64 unit tests run in their own build,
 # under qemu-user; the sanitizer build runs the Linux tests once more, but
-# for those that build or test what the release build made; last, the
-# packages must come out the same from a second build.
+# for those that build or test what the release build made; the unit tests
+# run once more built against libc++; last, the packages must come out the
+# same from a second build.
 test: build-all windows-all arm64-all package sanitize libcxx
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
@@ -258,11 +259,9 @@ fuzz: test-prerequisites ci-prerequisites $(FUZZ_DIR)/configured.stamp
 # (CMake passes the C++ flags to the link as well.)
 LIBCXX_DIR := $(BUILD_DIR)/libcxx
 
-$(LIBCXX_DIR)/configured.stamp: Makefile
-	$(CONFIGURE) -B $(LIBCXX_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
-	    -DVEXLAR_GOOGLETEST_FROM_SOURCE=ON \
-	    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON
-	touch $@
+$(eval $(call configuration,$(LIBCXX_DIR),-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+    -DVEXLAR_GOOGLETEST_FROM_SOURCE=ON \
+    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON))
 
 libcxx: test-prerequisites $(LIBCXX_DIR)/configured.stamp
 	cmake --build $(LIBCXX_DIR) --target vexlar-calc vexlar_unit_tests
