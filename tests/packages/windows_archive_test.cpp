@@ -149,6 +149,27 @@ TEST_F(WindowsArchive, ProgramNeedsNoDllBesideIt)
     EXPECT_EQ("KERNEL32.dll\nmsvcrt.dll\n", dlls);
 }
 
+// The flags of the PE header's DllCharacteristics that make Windows load
+// the program at a random address of the whole 64-bit range, and run no
+// code from its data.
+TEST_F(WindowsArchive, ProgramAsksForRandomisedAddressesAndNonExecutableData)
+{
+    const UnattendedRun headers = runTool({VEXLAR_MINGW_OBJDUMP, "-p", unpacked("vexlar-calc.exe").string()});
+    ASSERT_TRUE(succeeded(headers));
+    std::istringstream lines(headers.output);
+    std::string word, value;
+    while (lines >> word && word != "DllCharacteristics") {
+    }
+    ASSERT_TRUE(lines >> value) << "no DllCharacteristics in objdump -p's report:\n" << headers.output;
+    const unsigned long flags = std::stoul(value, nullptr, 16);
+    const struct {
+        const char* name;
+        unsigned long bit;
+    } wanted[] = {{"HIGH_ENTROPY_VA", 0x20}, {"DYNAMIC_BASE", 0x40}, {"NX_COMPAT", 0x100}};
+    for (const auto& flag : wanted)
+        EXPECT_NE(0u, flags & flag.bit) << flag.name << " is not set in DllCharacteristics " << value;
+}
+
 // Reproducible, whoever makes the archive, wherever and whenever: the
 // entries in name order, not in the order the file system lists them; each
 // with the last commit's time (SOURCE_DATE_EPOCH) as its DOS time in UTC,
