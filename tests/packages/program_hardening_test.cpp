@@ -173,14 +173,15 @@ TEST_F(PackagedProgramHardening, CarriesControlFlowMarksExactlyWhenItsCLibraryDo
 // hardening-check reads a program's protections from the C library
 // functions that it imports, so it has something to read only in a
 // dynamically linked program; for a static one it answers "no" whatever the
-// flags, and the tests above and of the objects below show them. Stack
-// clash protection is not asked for; control-flow protection only where the
-// C library has it (above), and hardening-check knows only x86's.
+// flags, and the tests above and of the objects below show them.
+// Control-flow protection is asked for only where the C library has it
+// (above), and hardening-check knows only x86's. (It reports stack clash
+// protection, which is not used, as unknown, not as a failure.)
 TEST_F(PackagedProgramHardening, PassesHardeningCheckWhereItIsDynamic)
 {
     if (!programIsDynamic())
         GTEST_SKIP() << "statically linked: hardening-check has no imports to read";
-    Command command = {"hardening-check", "--nostackclash"};
+    Command command = {"hardening-check"};
     const std::string marks = controlFlowMarks();
     if (debianArchitecture != "amd64" ||
         !contains(readelf("--notes", recordedProgramBuild().startFile), marks))
