@@ -43,8 +43,12 @@ instructions() { # command...: instructions executed, counted by callgrind
 mean_ms() { # name, csv file: the mean wall time hyperfine measured, in ms
   awk -F, -v name="$1" '$1 == name { printf "%.1f", $2 * 1000 }' "$2"
 }
+# The peak is taken at a fixed load address (setarch -R, which the program
+# inherits through time): at a randomised one, which pages of the program's
+# own file the kernel maps in around each access changes from run to run, by
+# up to a quarter of the whole, and the comparison would measure that.
 peak_kib() { # input file: the calculator's peak resident memory, in KiB
-  setsid -w /usr/bin/time -f %M -o "$work/peak.txt" "$program" <"$1" >/dev/null
+  setsid -w setarch "$(uname -m)" -R /usr/bin/time -f %M -o "$work/peak.txt" "$program" <"$1" >/dev/null
   cat "$work/peak.txt"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
