@@ -173,7 +173,9 @@ endfunction()
 # hardened). Linked statically, the program needs no dynamic loader at
 # start-up, nor any library of the system it runs on.
 function(vexlar_link_program target)
-  if(WIN32)
+  # The Windows program links statically through its toolchain file; the
+  # page has no linking of its own to choose.
+  if(WIN32 OR EMSCRIPTEN)
     return()
   endif()
   # The C library's start file for each way of linking: Scrt1.o for a PIE,

@@ -5,7 +5,8 @@
 #include <cstddef>
 
 // The process's standard output, buffered here and written straight to its
-// descriptor: no stream library is set up, so the program starts at once.
+// descriptor (in the browser page, to the page's console): no stream library
+// is set up, so the program starts at once.
 class StandardOutputSink final : public TextSink {
 public:
     StandardOutputSink() = default;
@@ -17,10 +18,11 @@ public:
     // Holds the text, flushing first when it would not fit; a text longer
     // than the whole buffer then goes straight to the descriptor.
     void write(const char* text, std::size_t length) override;
-    // Writes all that is held to descriptor 1, going on after partial and
-    // interrupted writes and waiting while a non-blocking descriptor is full.
-    // Output that cannot be written (descriptor closed, disk full) is dropped:
-    // the dialogue goes on, and nothing is reported.
+    // Writes all that is held to descriptor 1 (or the page's console),
+    // going on after partial and interrupted writes and waiting while a
+    // non-blocking descriptor is full. Output that cannot be written
+    // (descriptor closed, disk full) is dropped: the dialogue goes on, and
+    // nothing is reported.
     void flush() override;
 
 private:
