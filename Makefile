@@ -1,9 +1,11 @@
 # Thin front end over CMake. `make run` builds the calculator alone and starts
 # it, `make windows` cross-builds the Windows program, `make arm64` the Linux
-# program for 64-bit ARM, `make package` makes the Debian packages (amd64,
-# arm64) and the Windows zip archive of them, `make test` builds all of it
+# program for 64-bit ARM, `make web` the calculator as one browser page,
+# `make package` makes the Debian packages (amd64, arm64), the Windows zip
+# archive and the page of them, `make test` builds all of it
 # and runs every test, the Windows ones under Wine, the arm64 ones under
-# qemu-user, and the Linux ones once more in a build with sanitizers, and
+# qemu-user, the page's in headless chromium, and the Linux ones once more in
+# a build with sanitizers, and
 # checks that the packages are reproducible. Each installs what it needs and
 # the machine lacks first (tools/prerequisites.txt).
 
@@ -13,6 +15,9 @@ ARM64_DIR := $(BUILD_DIR)/arm64
 SANITIZE_DIR := $(BUILD_DIR)/sanitize
 MEMCHECK_DIR := $(BUILD_DIR)/memcheck
 FUZZ_DIR := $(BUILD_DIR)/fuzz
+WEB_DIR := $(BUILD_DIR)/web
+# The node modules of the browser tests and the page's measurements.
+BROWSER_TESTS_DIR := $(BUILD_DIR)/browser-tests
 FUZZ_SECONDS ?= 60
 # Further CMake options for every configuration, e.g.
 # CMAKE_FLAGS=-DCMAKE_CXX_COMPILER=clang++.
@@ -28,13 +33,14 @@ VERSION = $(shell sed -E -n 's/^project.vexlar-calc VERSION ([0-9.]+).*/\1/p' CM
 DEBIAN_ARCHITECTURE = $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
 PACKAGE_ARTEFACTS = vexlar-calc windows/vexlar-calc.exe arm64/vexlar-calc \
     vexlar-calc_$(VERSION)_$(DEBIAN_ARCHITECTURE).deb vexlar-calc_$(VERSION)_arm64.deb \
-    vexlar-calc-$(VERSION)-win64.zip
+    vexlar-calc-$(VERSION)-win64.zip vexlar-calc-$(VERSION)-web.html
 # CPack gives the members of the Debian package the modes that the umask
 # leaves; this one makes them the same for everyone.
 CPACK = umask 022 && cpack
 
 .PHONY: all build build-all run windows windows-all arm64 arm64-all package reproducible test check warnings bench clean
 .PHONY: run-prerequisites windows-prerequisites arm64-prerequisites test-prerequisites ci-prerequisites
+.PHONY: web web-prerequisites browser-tests
 
 # One step at a time: each drives a parallel build of its own, and two of
 # them must not build in the same folder at once.
@@ -52,7 +58,10 @@ arm64-prerequisites:
 	@sh tools/install-prerequisites run arm64
 
 test-prerequisites:
-	@sh tools/install-prerequisites run windows arm64 package test
+	@sh tools/install-prerequisites run windows arm64 web package test
+
+web-prerequisites:
+	@sh tools/install-prerequisites web
 
 ci-prerequisites:
 	@sh tools/install-prerequisites ci
@@ -117,9 +126,11 @@ endef
 
 # The Linux build runs the tests of the cross-built programs too.
 $(eval $(call configurations,$(BUILD_DIR),,\
-    -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)" -DVEXLAR_ARM64_BUILD_DIR="$(CURDIR)/$(ARM64_DIR)"))
+    -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)" -DVEXLAR_ARM64_BUILD_DIR="$(CURDIR)/$(ARM64_DIR)" \
+    -DVEXLAR_WEB_BUILD_DIR="$(CURDIR)/$(WEB_DIR)" -DVEXLAR_BROWSER_NODE_MODULES="$(CURDIR)/$(BROWSER_TESTS_DIR)/node_modules"))
 $(eval $(call configurations,$(WINDOWS_DIR),-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake"))
 $(eval $(call configurations,$(ARM64_DIR),-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake"))
+$(eval $(call configurations,$(WEB_DIR),-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/emscripten.cmake"))
 
 # The release program alone: build/vexlar-calc.
 build: run-prerequisites $(BUILD_DIR)/product.stamp
@@ -131,6 +142,22 @@ run: build
 # The Windows program alone: build/windows/vexlar-calc.exe.
 windows: windows-prerequisites $(WINDOWS_DIR)/product.stamp
 	cmake --build $(WINDOWS_DIR) --target vexlar-calc
+
+# The calculator as one self-contained browser page, built with em++:
+# build/web/vexlar-calc.html. It has no tests of its own to build: the
+# Linux build's browser tests open it in chromium.
+web: web-prerequisites $(WEB_DIR)/product.stamp
+	cmake --build $(WEB_DIR) --target vexlar-calc
+
+# playwright-core, at the version tests/browser/package-lock.json pins, for
+# the browser tests and `make bench`; npm ci runs again when the lock
+# changes.
+$(BROWSER_TESTS_DIR)/node_modules/.package-lock.json: tests/browser/package.json tests/browser/package-lock.json
+	mkdir -p $(BROWSER_TESTS_DIR)
+	cp tests/browser/package.json tests/browser/package-lock.json $(BROWSER_TESTS_DIR)/
+	cd $(BROWSER_TESTS_DIR) && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+
+browser-tests: web-prerequisites $(BROWSER_TESTS_DIR)/node_modules/.package-lock.json
 
 # The Linux build with every test program.
 build-all: test-prerequisites $(BUILD_DIR)/configured.stamp
@@ -151,8 +178,9 @@ arm64-all: test-prerequisites $(ARM64_DIR)/configured.stamp
 
 # build/vexlar-calc_<version>_<arch>.deb from the Linux build,
 # build/vexlar-calc_<version>_arm64.deb from the arm64 one and
-# build/vexlar-calc-<version>-win64.zip from the Windows one, with CPack.
-package: build windows arm64
+# build/vexlar-calc-<version>-win64.zip from the Windows one, with CPack;
+# build/vexlar-calc-<version>-web.html is the page.
+package: build windows arm64 web
 	@sh tools/install-prerequisites package
 	cmake --build $(BUILD_DIR)
 	cmake --build $(WINDOWS_DIR) --target vexlar_package_files
@@ -160,6 +188,7 @@ package: build windows arm64
 	$(CPACK) --config $(BUILD_DIR)/CPackConfig.cmake
 	$(CPACK) --config $(ARM64_DIR)/CPackConfig.cmake
 	$(CPACK) --config $(WINDOWS_DIR)/CPackConfig.cmake
+	cp $(WEB_DIR)/vexlar-calc.html $(BUILD_DIR)/vexlar-calc-$(VERSION)-web.html
 
 # The packages made once more by `make package` in a copy of the tree in
 # another folder, under another umask, time zone and locale, and compared
@@ -175,7 +204,7 @@ reproducible: package
 # for those that build or test what the release build made; the unit tests
 # run once more built against libc++; last, the packages must come out the
 # same from a second build.
-test: build-all windows-all arm64-all package sanitize libcxx
+test: build-all windows-all arm64-all browser-tests package sanitize libcxx
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
 	cd $(ARM64_DIR) && ctest --output-on-failure

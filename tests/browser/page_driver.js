@@ -1,0 +1,163 @@
+// Opening the calculator's page in Debian's chromium, headless, driven by
+// playwright-core, for the browser tests and the page's measurements.
+// CTest (tests/CMakeLists.txt) and bench/run.sh say where things are:
+//   VEXLAR_WEB_PAGE    the page, build/web/vexlar-calc.html
+//   VEXLAR_CHROMIUM    the browser, /usr/bin/chromium unless told otherwise
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { chromium } = require('playwright-core');
+
+const pagePath = process.env.VEXLAR_WEB_PAGE;
+if (!pagePath || !fs.existsSync(pagePath))
+  throw new Error(`VEXLAR_WEB_PAGE (${pagePath}) names no page: make web builds it`);
+const pageUrl = pathToFileURL(pagePath).href;
+
+// How long the page may take for anything the tests wait on: far more than
+// it needs, so that a loaded machine does not fail a test.
+const deadline = 15000;
+
+// The calculator's fixed texts (tests/support/dialogue_texts.h).
+const texts = {
+  heading: 'Vexlar Calculator 0.01b - by Tarnwick\n____________________\n\n',
+  prompts: [
+    'Total Foriegners: ',
+    'Total Resistors: ',
+    'Tiles under foriegn control: ',
+    '2 if civ has produced more culture in the city than you, else 1: ',
+    '.5 for WLTKD, 2 for disorder, 1 otherwise: ',
+    'Estimated Culture of the foriegn civ: ',
+    'The Culture of your civ: ',
+    'Troop Garrison: ',
+    'Enter estimated distance - .25 being the closet, and 4 being the furthest: ',
+  ],
+  closingPrompt: 'Press any key',
+  figures(requiredGarrison, percent) {
+    return `The Required Garrison is: ${requiredGarrison}\nPercent: ${percent}%\n${this.closingPrompt}`;
+  },
+  // The worked example's entries, one per line.
+  exampleEntries: ['3', '1', '2', '2', '.5', '300', '100', '2', '1'],
+  // The screen of the worked example typed line by line.
+  exampleScreen() {
+    return this.heading + this.prompts.map((p, i) => p + this.exampleEntries[i] + '\n').join('') +
+           this.figures('15', '14.999');
+  },
+};
+// Between runs the page starts the next banner below an empty line.
+const betweenRuns = '\n\n';
+
+// Chromium as the tests run it: headless, with no sandbox when run as root
+// (it refuses to start otherwise), and with every service of its own that
+// would go to the network turned off. playwright gives it a new, empty
+// profile folder each time.
+async function launchBrowser() {
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run', '--disable-default-apps', '--disable-extensions'];
+  if (process.getuid && process.getuid() === 0)
+    args.push('--no-sandbox');
+  return chromium.launch({
+    executablePath: process.env.VEXLAR_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args,
+  });
+}
+
+// A static server of the page alone on 127.0.0.1, on a port the system
+// picks: {url, close()}.
+async function servePage() {
+  const body = fs.readFileSync(pagePath);
+  const server = http.createServer((request, response) => {
+    if (request.url === '/vexlar-calc.html') {
+      response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+      response.end(body);
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/vexlar-calc.html`,
+    close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+  };
+}
+
+// Opens the page at `url` (the file by default) in a new browser context
+// with `contextOptions` (a phone's, say). Every request the page makes is
+// recorded, and any but for the page itself and data: or blob: URLs is
+// refused; so is every console error and uncaught exception. Returns
+// {page, context, requests, problems}.
+async function openPage(browser, {url = pageUrl, contextOptions = {}} = {}) {
+  const context = await browser.newContext(contextOptions);
+  const requests = [];
+  const problems = [];
+  await context.route('**/*', (route) => {
+    const wanted = route.request().url();
+    if (wanted === url || /^(data|blob):/.test(wanted))
+      return route.continue();
+    problems.push(`request refused: ${wanted}`);
+    return route.abort();
+  });
+  const page = await context.newPage();
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning')
+      problems.push(`console ${message.type()}: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
+  await page.goto(url);
+  return {page, context, requests, problems};
+}
+
+// Everything the console shows: the role="log" element's text.
+function logText(page) {
+  return page.locator('[role="log"]').textContent();
+}
+
+// Waits until the console's text is `text` (how: 'equal'), ends with it
+// ('ending') or holds it ('holding'); fails, showing the text, after the
+// deadline.
+async function waitForLog(page, how, text) {
+  try {
+    await page.waitForFunction(([how, text]) => {
+      const shown = document.querySelector('[role="log"]').textContent;
+      return how === 'equal' ? shown === text : how === 'ending' ? shown.endsWith(text) : shown.includes(text);
+    }, [how, text], {timeout: deadline, polling: 'raf'});
+  } catch (error) {
+    assert.fail(`the console did not show ${how} ${JSON.stringify(text)} within ${deadline} ms; it shows:\n` +
+                JSON.stringify(await logText(page)));
+  }
+}
+
+const waitForLogEqual = (page, text) => waitForLog(page, 'equal', text);
+const waitForLogEnding = (page, text) => waitForLog(page, 'ending', text);
+
+// Types `keys` as key presses: "\n" is Enter, "\u0004" Ctrl+D, the rest
+// characters.
+async function typeKeys(page, keys) {
+  for (const part of keys.split(/(\n|\u0004)/)) {
+    if (part === '\n')
+      await page.keyboard.press('Enter');
+    else if (part === '\u0004')
+      await page.keyboard.press('Control+D');
+    else if (part !== '')
+      await page.keyboard.type(part);
+  }
+}
+
+// Answers the nine prompts with the worked example's entries on one line
+// and waits for the closing wait.
+async function reachTheWait(page) {
+  await waitForLogEnding(page, texts.prompts[0]);
+  await typeKeys(page, texts.exampleEntries.join(' ') + '\n');
+  await waitForLogEnding(page, texts.closingPrompt);
+}
+
+module.exports = {
+  pageUrl, deadline, texts, betweenRuns, launchBrowser, servePage, openPage, logText, waitForLog,
+  waitForLogEqual, waitForLogEnding, typeKeys, reachTheWait,
+};

@@ -1,0 +1,221 @@
+// Types each run of the unattended table (support/unattended_runs.h) into the
+// Linux program in a pseudo-terminal, line by line as a player types them,
+// and writes what the terminal showed as JSON, for the browser tests to type
+// the same keys into the page and compare:
+//   [{"name": ..., "steps": [{"screen": ..., "keys": ...}, ...], "screen": ...}]
+// Each step's keys were typed when the terminal showed its screen and the
+// program was waiting for them; "\n" in keys is Enter, "\u0004" Ctrl+D. The
+// last screen is the one of the closing wait. Line ends are LF throughout.
+//   typed_runs_export OUTPUT.json
+
+#include "program/program_process.h"
+#include "support/dialogue_texts.h"
+#include "support/unattended_runs.h"
+
+#include <chrono>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr auto stepLimit = std::chrono::seconds(10);
+const std::string endOfInputKey = "\x04"; // Ctrl+D
+
+// A line of /proc/<pid>/<file> that begins with `key`, without the key.
+std::string procField(pid_t pid, const char* file, const std::string& key)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return line.substr(key.size());
+    return "";
+}
+
+// The calculator: the one child of this process that has not ended.
+pid_t calculatorProcess()
+{
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return -1;
+    pid_t found = -1;
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // pid (name) state ppid ...; the name may hold blanks, not ')'.
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(text.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid() && state != 'Z')
+            found = pid;
+    }
+    closedir(proc);
+    return found;
+}
+
+// True while `pid` sleeps in read(2): it has shown all it will before it
+// gets more keys.
+bool waitsInRead(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string number;
+    in >> number;
+    return number == "0";
+}
+
+// A count of /proc/<pid>/io.
+std::size_t ioCount(pid_t pid, const char* key)
+{
+    return static_cast<std::size_t>(std::stoull("0" + procField(pid, "io", key)));
+}
+
+// Waits until the calculator has returned from more than `readsBefore`
+// reads (it took what was typed) and waits in a read again with all it has
+// written on the screen, beside `echoed` bytes of echo; false after
+// stepLimit.
+bool settle(TerminalSession& session, pid_t pid, std::size_t readsBefore, std::size_t echoed)
+{
+    return session.waitForScreen(
+        [&](const std::string& screen) {
+            return ioCount(pid, "syscr: ") > readsBefore && waitsInRead(pid) &&
+                   screen.size() == echoed + ioCount(pid, "wchar: ");
+        },
+        stepLimit);
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string json(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// The lines of `input` as a player types them: each line's text, a CR LF
+// or LF ending it being the Enter after it.
+std::vector<std::string> typedLines(const std::string& input)
+{
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = input.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        std::string line = input.substr(begin, end - begin);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line + "\n");
+    }
+    if (begin < input.size())
+        lines.push_back(input.substr(begin) + endOfInputKey); // a last line without a line end
+    return lines;
+}
+
+struct Step {
+    std::string screen;
+    std::string keys;
+};
+
+// Types `run` into the calculator; the steps, and the screen of the closing
+// wait in `screen`. False, saying why, when the program did not behave.
+bool typeRun(const UnattendedCase& run, std::vector<Step>& steps, std::string& screen)
+{
+    TerminalSession session;
+    const pid_t pid = calculatorProcess();
+    std::size_t echoed = 0;
+    if (pid < 0 || !settle(session, pid, 0, echoed)) {
+        std::cerr << run.name << ": the calculator did not wait for its first entry: " << session.screen()
+                  << "\n";
+        return false;
+    }
+    std::vector<std::string> keys = typedLines(run.input);
+    keys.push_back(endOfInputKey); // ends the input if the lines have not answered every prompt
+    for (const std::string& typed : keys) {
+        if (endsWith(session.screen(), dialogue_texts::closingPrompt))
+            break;
+        steps.push_back({session.screen(), typed});
+        const std::size_t readsBefore = ioCount(pid, "syscr: ");
+        std::string bytes = typed;
+        for (char& c : bytes)
+            if (c == '\n')
+                c = '\r'; // the Enter key; the terminal echoes it as a line end
+        session.type(bytes);
+        for (const char c : typed)
+            if (c != endOfInputKey[0])
+                ++echoed;
+        if (!settle(session, pid, readsBefore, echoed)) {
+            std::cerr << run.name << ": the calculator did not wait again after " << json(typed) << ": "
+                      << json(session.screen()) << "\n";
+            return false;
+        }
+    }
+    screen = session.screen();
+    if (!endsWith(screen, dialogue_texts::closingPrompt) || !session.waitForRawMode()) {
+        std::cerr << run.name << ": no closing wait: " << json(screen) << "\n";
+        return false;
+    }
+    session.type("q");
+    const ProcessEnd end = session.waitForEnd();
+    if (!end.exited || end.exitStatus != 0) {
+        std::cerr << run.name << ": the calculator did not end with status 0\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " OUTPUT.json\n";
+        return 2;
+    }
+    std::ostringstream out;
+    out << "[\n";
+    bool first = true;
+    for (const UnattendedCase& run : unattendedRuns()) {
+        std::vector<Step> steps;
+        std::string screen;
+        if (!typeRun(run, steps, screen))
+            return 1;
+        out << (first ? "" : ",\n") << "{\"name\": " << json(run.name) << ",\n \"steps\": [";
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            out << (i ? ",\n  " : "\n  ") << "{\"screen\": " << json(steps[i].screen)
+                << ", \"keys\": " << json(steps[i].keys) << "}";
+        out << "],\n \"screen\": " << json(screen) << "}";
+        first = false;
+    }
+    out << "\n]\n";
+    std::ofstream file(argv[1], std::ios::binary);
+    file << out.str();
+    return file.good() ? 0 : 1;
+}
