@@ -1,0 +1,123 @@
+// The page on a phone (touch, a 390 x 844 viewport) and on a desktop: a tap
+// opens the on-screen keyboard, digits first, and what it types reaches the
+// program; a tap ends the closing wait. The console keeps to the screen's
+// width on a phone and is 80 columns wide or more on a desktop; it follows
+// the system's dark or light scheme.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { after, before, test } = require('node:test');
+const {
+  betweenRuns, launchBrowser, openPage, texts, waitForLogEnding, waitForLogEqual,
+} = require('./page_driver');
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const desktop = {viewport: {width: 1280, height: 800}};
+
+// How many lines the longest prompt takes on the console, and whether the
+// page scrolls sideways.
+async function layout(page) {
+  return page.evaluate((prompt) => {
+    const log = document.querySelector('[role="log"]');
+    const text = log.firstChild;
+    const at = text.data.indexOf(prompt);
+    const range = document.createRange();
+    range.setStart(text, at);
+    range.setEnd(text, at + prompt.length);
+    const tops = new Set([...range.getClientRects()].map((rect) => Math.round(rect.top)));
+    const scroller = document.scrollingElement;
+    return {
+      promptLines: tops.size,
+      scrollsSideways: scroller.scrollWidth > scroller.clientWidth,
+      fontPixels: parseFloat(getComputedStyle(log).fontSize),
+      fontFamily: getComputedStyle(log).fontFamily,
+    };
+  }, texts.prompts[8]);
+}
+
+// Types what the on-screen keyboard sends: text as input events, with no
+// key code a page could read (insertText), and its Enter and Backspace keys.
+async function typeOnScreen(page, entry) {
+  await page.keyboard.insertText(entry);
+  await page.keyboard.press('Enter');
+}
+
+test('on a phone, a tap opens the keyboard, it types the entries, and a tap ends the wait', async () => {
+  const {page, context, problems} = await openPage(browser, {contextOptions: phone});
+  await waitForLogEnding(page, texts.prompts[0]);
+  await page.locator('[role="log"]').tap();
+  const input = await page.evaluate(() => {
+    const focused = document.activeElement;
+    return {id: focused.id, inputMode: focused.inputMode, label: focused.getAttribute('aria-label')};
+  });
+  assert.deepEqual(input, {id: 'keys', inputMode: 'decimal', label: texts.prompts[0].trim()});
+
+  // A slip, erased with the on-screen Backspace.
+  await page.keyboard.insertText('8');
+  await waitForLogEnding(page, texts.prompts[0] + '8');
+  await page.keyboard.press('Backspace');
+  await waitForLogEnding(page, texts.prompts[0]);
+  for (const entry of texts.exampleEntries)
+    await typeOnScreen(page, entry);
+  await waitForLogEqual(page, texts.exampleScreen());
+
+  const shown = await layout(page);
+  assert.ok(shown.promptLines > 1, 'the longest prompt does not wrap on a phone');
+  assert.equal(shown.scrollsSideways, false, 'the page scrolls sideways on a phone');
+  assert.ok(shown.fontPixels >= 14, `the console's font is ${shown.fontPixels} px on a phone`);
+
+  await page.locator('[role="log"]').tap();
+  await waitForLogEqual(page, texts.exampleScreen() + betweenRuns + texts.heading + texts.prompts[0]);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('on a desktop, the console is at least 80 columns wide and in a monospace font', async () => {
+  const {page, context, problems} = await openPage(browser, {contextOptions: desktop});
+  await waitForLogEnding(page, texts.prompts[0]);
+  for (const entry of texts.exampleEntries) {
+    await page.keyboard.type(entry);
+    await page.keyboard.press('Enter');
+  }
+  await waitForLogEqual(page, texts.exampleScreen());
+  const shown = await layout(page);
+  assert.equal(shown.promptLines, 1, 'the longest prompt wraps on a desktop');
+  assert.equal(shown.scrollsSideways, false);
+  assert.match(shown.fontFamily, /monospace/);
+  const columns = await page.evaluate(() => {
+    const log = document.querySelector('[role="log"]');
+    const probe = document.createElement('span');
+    probe.textContent = '0'.repeat(10);
+    document.body.appendChild(probe);
+    probe.style.font = getComputedStyle(log).font;
+    const width = probe.getBoundingClientRect().width / 10;
+    probe.remove();
+    return log.clientWidth / width;
+  });
+  assert.ok(columns >= 80, `the console is ${columns} columns wide`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the console is dark or light as the system prefers', async () => {
+  const colours = {};
+  for (const colorScheme of ['light', 'dark']) {
+    const {page, context, problems} = await openPage(browser, {contextOptions: {colorScheme}});
+    await waitForLogEnding(page, texts.prompts[0]);
+    colours[colorScheme] = await page.evaluate(() => {
+      const luminance = (colour) => colour.match(/\d+/g).slice(0, 3).reduce((sum, part) => sum + Number(part), 0);
+      return {
+        background: luminance(getComputedStyle(document.body).backgroundColor),
+        text: luminance(getComputedStyle(document.querySelector('[role="log"]')).color),
+      };
+    });
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+  assert.ok(colours.light.background > colours.light.text, 'light: the text is not darker than the background');
+  assert.ok(colours.dark.background < colours.dark.text, 'dark: the text is not lighter than the background');
+});
