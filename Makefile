@@ -230,9 +230,11 @@ warnings: test-prerequisites ci-prerequisites $(BUILD_DIR)/clang/configured.stam
 	cmake --build $(BUILD_DIR)/clang
 
 # Start-up, reading and memory figures of the release program, each beside a
-# reference program measured in the same run (see bench/run.sh).
-bench: build
-	bench/run.sh $(BUILD_DIR)/vexlar-calc
+# reference program measured in the same run, and the browser page's size and
+# times (see bench/run.sh).
+bench: build web browser-tests
+	VEXLAR_WEB_PAGE=$(WEB_DIR)/vexlar-calc.html NODE_PATH="$(CURDIR)/$(BROWSER_TESTS_DIR)/node_modules" \
+	    bench/run.sh $(BUILD_DIR)/vexlar-calc
 
 clean:
 	rm -rf $(BUILD_DIR)

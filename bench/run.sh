@@ -10,7 +10,11 @@
 #      the nine entries alone;
 #   5. a newcomer's first `make build` in a fresh clone (configure and a
 #      parallel build of the program alone), beside one plain g++ command
-#      that compiles and links the same sources.
+#      that compiles and links the same sources;
+#   6. with VEXLAR_WEB_PAGE naming the browser page (make bench sets it):
+#      its size, and in headless chromium the time from navigation to the
+#      banner and from a key press to its echo (bench/web_page.js, which
+#      needs playwright-core on NODE_PATH).
 # Usage: bench/run.sh [path to vexlar-calc]
 set -euo pipefail
 
@@ -120,3 +124,8 @@ printf '%-38s %-16s %-26s %-7s %s\n' \
 printf '%-38s %-16s %-26s %-7s %s\n' \
   "5 first make build, fresh clone" "$first_build s" "one g++ command $one_command s" "$r5" \
   "<= 1.50 $(verdict "$r5" 1.5)"
+
+if [ -n "${VEXLAR_WEB_PAGE:-}" ]; then
+  echo
+  node "$root/bench/web_page.js"
+fi
