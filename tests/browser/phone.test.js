@@ -61,9 +61,15 @@ test('on a phone, a tap opens the keyboard, it types the entries, and a tap ends
   await waitForLogEnding(page, texts.prompts[0] + '8');
   await page.keyboard.press('Backspace');
   await waitForLogEnding(page, texts.prompts[0]);
-  for (const entry of texts.exampleEntries)
+  for (const entry of texts.exampleEntries.slice(0, -1))
     await typeOnScreen(page, entry);
+  // The last entry with the page's own Enter key, which some phones'
+  // decimal keyboards lack; the input keeps the focus, so the keyboard
+  // stays open.
+  await page.keyboard.insertText(texts.exampleEntries[8]);
+  await page.locator('#enter').tap();
   await waitForLogEqual(page, texts.exampleScreen());
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
 
   const shown = await layout(page);
   assert.ok(shown.promptLines > 1, 'the longest prompt does not wrap on a phone');
@@ -88,6 +94,7 @@ test('on a desktop, the console is at least 80 columns wide and in a monospace f
   assert.equal(shown.promptLines, 1, 'the longest prompt wraps on a desktop');
   assert.equal(shown.scrollsSideways, false);
   assert.match(shown.fontFamily, /monospace/);
+  assert.equal(await page.locator('#enter').isVisible(), false, 'the touch screens\' Enter key shows on a desktop');
   const columns = await page.evaluate(() => {
     const log = document.querySelector('[role="log"]');
     const probe = document.createElement('span');
