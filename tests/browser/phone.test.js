@@ -63,6 +63,12 @@ test('on a phone, a tap opens the keyboard, it types the entries, and a tap ends
   await waitForLogEnding(page, texts.prompts[0]);
   for (const entry of texts.exampleEntries.slice(0, -1))
     await typeOnScreen(page, entry);
+  await waitForLogEnding(page, texts.prompts[8]);
+  const shown = await layout(page);
+  assert.ok(shown.promptLines > 1, 'the longest prompt does not wrap on a phone');
+  assert.equal(shown.scrollsSideways, false, 'the page scrolls sideways on a phone');
+  assert.ok(shown.fontPixels >= 14, `the console's font is ${shown.fontPixels} px on a phone`);
+
   // The last entry with the page's own Enter key, which some phones'
   // decimal keyboards lack; the input keeps the focus, so the keyboard
   // stays open.
@@ -70,11 +76,6 @@ test('on a phone, a tap opens the keyboard, it types the entries, and a tap ends
   await page.locator('#enter').tap();
   await waitForLogEqual(page, texts.exampleScreen());
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
-
-  const shown = await layout(page);
-  assert.ok(shown.promptLines > 1, 'the longest prompt does not wrap on a phone');
-  assert.equal(shown.scrollsSideways, false, 'the page scrolls sideways on a phone');
-  assert.ok(shown.fontPixels >= 14, `the console's font is ${shown.fontPixels} px on a phone`);
 
   await page.locator('[role="log"]').tap();
   await waitForLogEqual(page, texts.exampleScreen() + betweenRuns + texts.heading + texts.prompts[0]);
