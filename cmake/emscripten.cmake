@@ -25,7 +25,10 @@ get_filename_component(VEXLAR_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../web/vexlar-
 #   returns; that is how the page learns that the program has ended.
 # - MODULARIZE: each run is a fresh instance, with the program's memory as
 #   a new process has it.
-# - SINGLE_FILE: the WebAssembly inline, base64, in the page.
+# - SINGLE_FILE: the WebAssembly inline, base64, in the page;
+#   WASM_ASYNC_COMPILATION=0 compiles it at once, as the page's script runs,
+#   which brings the banner a third sooner than the asynchronous path's
+#   round trips (it is small: some 55 KB).
 # - FILESYSTEM=0: the program's text goes to the page by calls of its own,
 #   never through a file system.
 # - MINIFY_HTML=0: Debian packages no HTML minifier. No --closure: neither
@@ -35,6 +38,6 @@ get_filename_component(VEXLAR_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../web/vexlar-
 string(CONCAT VEXLAR_WEB_LINK_FLAGS
   " -sASYNCIFY=1 -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main -sEXPORTED_RUNTIME_METHODS=ccall"
   " -sMODULARIZE=1 -sEXPORT_NAME=createVexlarCalc -sSINGLE_FILE=1 -sFILESYSTEM=0"
-  " -sENVIRONMENT=web -sMINIFY_HTML=0 -sINITIAL_MEMORY=2097152 -sTOTAL_STACK=65536 -sASYNCIFY_STACK_SIZE=16384"
+  " -sWASM_ASYNC_COMPILATION=0 -sENVIRONMENT=web -sMINIFY_HTML=0 -sINITIAL_MEMORY=2097152 -sTOTAL_STACK=65536 -sASYNCIFY_STACK_SIZE=16384"
   " --shell-file ${VEXLAR_WEB_SHELL}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${VEXLAR_WEB_LINK_FLAGS}")
