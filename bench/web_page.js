@@ -3,11 +3,15 @@
 // the first prompt on the console; and the time from a key press to its
 // echo, in the page's document and in the next frame drawn. Each time is
 // taken in the page itself, against the page's own clock, over many tries.
+// Beside the banner: the same browser's time to a static page of one line
+// (its document parsed), what any page costs on this machine.
 //   VEXLAR_WEB_PAGE=build/web/vexlar-calc.html node bench/web_page.js
 // (bench/run.sh runs it, with NODE_PATH at playwright-core.)
 'use strict';
 
 const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const zlib = require('node:zlib');
 const { launchBrowser, openPage, texts, waitForLogEnding } = require('../tests/browser/page_driver');
 
@@ -38,9 +42,8 @@ function recordTimes(firstPrompt) {
       requestAnimationFrame((frame) => { echo.frame = frame - pressed; });
     }
   });
-  document.addEventListener('DOMContentLoaded', () => {
-    observer.observe(document.body, {subtree: true, childList: true, characterData: true});
-  });
+  // From the start: the program runs, and writes, as the page is parsed.
+  observer.observe(document, {subtree: true, childList: true, characterData: true});
 }
 
 function quantile(values, q) {
@@ -57,6 +60,9 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
 
   const browser = await launchBrowser();
   const chromiumVersion = browser.version();
+  const reference = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'vexlar-bench-')), 'one-line.html');
+  fs.writeFileSync(reference, `<!doctype html><html><body><pre>${texts.prompts[0]}</pre></body></html>`);
+  const references = [];
   const banners = [];
   const bannerFrames = [];
   let echoes = [];
@@ -81,8 +87,14 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
       echoes = (await tab.evaluate(() => window.vexlarTimes.echoes)).slice(0, keyPresses);
     }
     await context.close();
+
+    const plain = await browser.newPage();
+    await plain.goto(`file://${reference}`);
+    references.push(await plain.evaluate(() => performance.getEntriesByType('navigation')[0].domInteractive));
+    await plain.close();
   }
   await browser.close();
+  fs.rmSync(path.dirname(reference), {recursive: true});
 
   const row = (what, value, target) => console.log(`${what.padEnd(38)} ${value.padEnd(34)} ${target}`);
   console.log(`page: ${process.env.VEXLAR_WEB_PAGE}, in headless chromium ${chromiumVersion}`);
@@ -93,6 +105,8 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
   const bannerFrameMedian = quantile(bannerFrames, 0.5);
   row(`  navigation to banner (${loads} loads)`,
       `median ${ms(bannerMedian)}, max ${ms(Math.max(...banners))}`, `<= 300 ms ${verdict(bannerMedian <= 300)}`);
+  row('  reference: static page of one line', `median ${ms(quantile(references, 0.5))}, max ${ms(Math.max(...references))}`,
+      '');
   row('  navigation to its frame', `median ${ms(bannerFrameMedian)}, max ${ms(Math.max(...bannerFrames))}`,
       `<= 300 ms ${verdict(bannerFrameMedian <= 300)}`);
   const domTimes = echoes.map((e) => e.dom);
