@@ -662,16 +662,32 @@ bool TerminalSession::waitUntilAsleep(std::chrono::milliseconds limit)
     return ::waitUntilAsleep(child_, Clock::now() + limit);
 }
 
-bool TerminalSession::waitForRawMode(std::chrono::milliseconds limit)
+namespace {
+
+// Waits until none of `flags` is set in the local modes of `session`'s
+// terminal; false after `limit` or once the program has ended.
+bool waitForLocalFlagsOff(TerminalSession& session, tcflag_t flags, std::chrono::milliseconds limit)
 {
-    const auto deadline = Clock::now() + limit;
-    // A shell's prompt mode has no echo either, but keeps its signal keys.
-    while ((mode().c_lflag & (ECHO | ICANON | ISIG)) != 0) {
-        if (Clock::now() >= deadline || !running())
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while ((session.mode().c_lflag & flags) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline || !session.running())
             return false;
         usleep(2000);
     }
     return true;
+}
+
+} // namespace
+
+bool TerminalSession::waitForRawMode(std::chrono::milliseconds limit)
+{
+    // A shell's prompt mode has no echo either, but keeps its signal keys.
+    return waitForLocalFlagsOff(*this, ECHO | ICANON | ISIG, limit);
+}
+
+bool TerminalSession::waitForEchoOff(std::chrono::milliseconds limit)
+{
+    return waitForLocalFlagsOff(*this, ECHO, limit);
 }
 
 ProcessEnd TerminalSession::waitForEnd(std::chrono::milliseconds limit)

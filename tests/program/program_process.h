@@ -165,6 +165,9 @@ public:
     // signals for keys, the sign that the key wait has switched it to raw
     // mode; false after `limit`.
     bool waitForRawMode(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Waits until the terminal no longer echoes, which is all that Wine's
+    // console changes when it takes the terminal over; false after `limit`.
+    bool waitForEchoOff(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits until the calculator sleeps in the kernel, blocked on what it
     // awaits (a key, once in raw mode); false after `limit`, or when it has
     // ended or stopped.

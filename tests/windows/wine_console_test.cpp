@@ -65,7 +65,7 @@ void answerAndReachTheWait(TerminalSession& session, const std::string& typeAhea
         << session.screen();
     // Wine's console puts the terminal in raw mode itself, a moment after the
     // program starts; typed before that, Enter would arrive as Ctrl+J.
-    ASSERT_TRUE(session.waitForRawMode(screenLimit));
+    ASSERT_TRUE(session.waitForEchoOff(screenLimit));
     session.type(exampleLine + "\r" + typeAhead);
     ASSERT_TRUE(session.waitForScreen(
         [](const std::string& shown) { return showsAtEnd(shown, dialogue_texts::closingPrompt); },
