@@ -110,10 +110,9 @@ TEST_F(StoppedJob, KeysTypedWhileStoppedAreDiscarded)
     session.type("zz\rab");
     ASSERT_TRUE(session.waitForScreenEnding("zz\nab")) << session.screen();
     ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
-    // Asleep in the wait again, the program has dealt with those keys.
-    ASSERT_TRUE(session.waitUntilAsleep()) << "a key typed while stopped ended the wait";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(session.running()) << "a key typed while stopped ended the wait";
+    // Blocked in its read of a key again: those keys are gone, or that read
+    // would have taken them and ended the wait.
+    ASSERT_TRUE(session.waitForReadingIdle()) << "a key typed while stopped ended the wait";
     endWithOneLetter(session);
 }
 
@@ -129,16 +128,22 @@ TEST_F(StoppedJob, ContinuedInTheBackgroundStopsAgainUntilBroughtToTheForeground
     endWithOneLetter(session);
 }
 
-TEST_F(StoppedJob, StoppedBySigstopTakesRawModeBackWhenContinued)
+// Stops the waiting calculator with SIGSTOP, which no handler sees, so the
+// terminal stays raw until the shell puts its own mode back, as it does for
+// a stopped job; then continues it and ends the wait with one letter.
+void stopBySigstopResetAndEnd(TerminalSession& session)
 {
     ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
-    // No handler sees SIGSTOP: the terminal stays raw until the shell puts
-    // its own mode back, as it does for a stopped job.
     session.sendSignal(SIGSTOP);
     ASSERT_EQ(SIGSTOP, session.waitForStop());
     session.setMode(session.modeAtStart());
     ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
     endWithOneLetter(session);
+}
+
+TEST_F(StoppedJob, StoppedBySigstopTakesRawModeBackWhenContinued)
+{
+    stopBySigstopResetAndEnd(session);
 }
 
 TEST_F(StoppedJob, PutsBackTheModeTheShellHandsOverAtTheContinue)
@@ -269,12 +274,7 @@ TEST(SessionLeaderSigtstp, StaysInRawModeAndOneKeyEndsTheWait)
 TEST(IgnoredContinueSignal, RawModeStillComesBackAfterSigstop)
 {
     TerminalSession session(calculatorCommand(), {SIGCONT}, SessionLeader::shell);
-    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
-    session.sendSignal(SIGSTOP);
-    ASSERT_EQ(SIGSTOP, session.waitForStop());
-    session.setMode(session.modeAtStart());
-    ASSERT_NO_FATAL_FAILURE(continueWaiting(session));
-    endWithOneLetter(session);
+    stopBySigstopResetAndEnd(session);
 }
 
 // The worked example, as the file of `vexlar-calc < city.txt &`.

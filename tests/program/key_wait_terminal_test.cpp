@@ -36,10 +36,9 @@ TEST(KeyWaitInTerminal, TypedDialogueShowsEachEntryAfterItsPrompt)
     const termios waiting = session.mode();
     EXPECT_EQ(0u, waiting.c_lflag & (ICANON | ECHO | ISIG | IEXTEN));
     EXPECT_EQ(0u, waiting.c_iflag & (IXON | ICRNL));
-    // Held a moment from when it waits for a key, however busy the machine.
-    ASSERT_TRUE(session.waitUntilAsleep()) << "the wait does not wait for a key";
-    std::this_thread::sleep_for(200ms);
-    EXPECT_TRUE(session.running());
+    // Blocked in its read of a key, with nothing left to handle, it waits
+    // for one, however busy the machine.
+    ASSERT_TRUE(session.waitForReadingIdle()) << "the wait does not wait for a key";
 
     session.type("q");
     const ProcessEnd end = session.waitForEnd();
@@ -133,10 +132,9 @@ TEST(KeyWaitInTerminal, KeysTypedBeforeTheWaitDoNotEndIt)
     TerminalSession session;
     // A whole extra line and a partial one, typed along with the entries.
     ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session, "zz\rab"));
-    // Asleep in the wait, the program has dealt with the type-ahead.
-    ASSERT_TRUE(session.waitUntilAsleep()) << "type-ahead ended the wait";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(session.running()) << "type-ahead ended the wait";
+    // Blocked in its read of a key: the type-ahead is gone, or that read
+    // would have taken it and ended the wait.
+    ASSERT_TRUE(session.waitForReadingIdle()) << "type-ahead ended the wait";
 
     session.type("k");
     const ProcessEnd end = session.waitForEnd();

@@ -72,22 +72,31 @@ ProcessEnd reap(pid_t child, std::chrono::steady_clock::time_point deadline)
     }
 }
 
+// The state letter of /proc/<process>/stat (R running, S asleep in a call
+// that a signal interrupts, T stopped...); 0 when it cannot be read.
+char processState(pid_t process)
+{
+    std::FILE* in = std::fopen(("/proc/" + std::to_string(process) + "/stat").c_str(), "r");
+    if (in == nullptr)
+        return 0;
+    char line[1024] = {};
+    const bool got = std::fgets(line, sizeof line, in) != nullptr;
+    std::fclose(in);
+    // The name in parentheses before it may hold blanks and parentheses.
+    const char* nameEnd = got ? std::strrchr(line, ')') : nullptr;
+    return nameEnd != nullptr && nameEnd[1] == ' ' ? nameEnd[2] : 0;
+}
+
 // Waits until `pid` sleeps in the kernel, blocked on something it awaits
 // (state S in /proc/PID/stat); false once it has ended or stopped, or at
 // `deadline`.
 bool waitUntilAsleep(pid_t pid, std::chrono::steady_clock::time_point deadline)
 {
-    const std::string statFile = "/proc/" + std::to_string(pid) + "/stat";
     for (;;) {
-        // The state follows the command's name, which is in parentheses and
-        // may itself hold blanks and parentheses.
-        const std::string stat = fileContents(statFile);
-        const std::size_t nameEnd = stat.rfind(')');
-        const char state =
-            nameEnd != std::string::npos && nameEnd + 2 < stat.size() ? stat[nameEnd + 2] : 'X';
+        const char state = processState(pid);
         if (state == 'S')
             return true;
-        if (state == 'Z' || state == 'X' || state == 'T' || state == 't' ||
+        if (state == 0 || state == 'Z' || state == 'X' || state == 'T' || state == 't' ||
             std::chrono::steady_clock::now() >= deadline)
             return false;
         usleep(2000);
@@ -375,21 +384,6 @@ long long procNumber(pid_t process, const char* file, const std::string& label, 
     return number;
 }
 
-// The state letter of /proc/<process>/stat (R running, S asleep in a call
-// that a signal interrupts, T stopped...); 0 when it cannot be read.
-char processState(pid_t process)
-{
-    std::FILE* in = std::fopen(("/proc/" + std::to_string(process) + "/stat").c_str(), "r");
-    if (in == nullptr)
-        return 0;
-    char line[1024] = {};
-    const bool got = std::fgets(line, sizeof line, in) != nullptr;
-    std::fclose(in);
-    // The name in parentheses before it may hold blanks and parentheses.
-    const char* nameEnd = got ? std::strrchr(line, ')') : nullptr;
-    return nameEnd != nullptr && nameEnd[1] == ' ' ? nameEnd[2] : 0;
-}
-
 } // namespace
 
 Command programCommand(const std::string& program)
@@ -655,11 +649,6 @@ bool TerminalSession::waitForScreen(const std::function<bool(const std::string&)
             return false;
         collectOutput(20);
     }
-}
-
-bool TerminalSession::waitUntilAsleep(std::chrono::milliseconds limit)
-{
-    return ::waitUntilAsleep(child_, Clock::now() + limit);
 }
 
 namespace {

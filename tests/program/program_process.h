@@ -168,10 +168,6 @@ public:
     // Waits until the terminal no longer echoes, which is all that Wine's
     // console changes when it takes the terminal over; false after `limit`.
     bool waitForEchoOff(std::chrono::milliseconds limit = std::chrono::seconds(10));
-    // Waits until the calculator sleeps in the kernel, blocked on what it
-    // awaits (a key, once in raw mode); false after `limit`, or when it has
-    // ended or stopped.
-    bool waitUntilAsleep(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits for the calculator to end; kills it after `limit`.
     ProcessEnd waitForEnd(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // True while the calculator is still running.
