@@ -15,6 +15,27 @@
 #      its size, and in headless chromium the time from navigation to the
 #      banner and from a key press to its echo (bench/web_page.js, which
 #      needs playwright-core on NODE_PATH).
+# Each row prints its target and "met" or "MISSED"; nothing checks them, as
+# they follow the machine: compare runs with and without a change on the
+# same machine. What the targets rest on:
+#   1. the static link (no dynamic loader), packed relative relocations for
+#      the static PIE's own relocation, and no C++ stream library, whose
+#      set-up alone costs more than a run (src/io/standard_output_sink.h);
+#      what remains is the C library's start-up (half of it reading the
+#      environment, so the count moves a little with the shell's variables,
+#      for both programs), two %g conversions and a few system calls;
+#   2, 4. the entry stream's 64 KiB blocks and the blank skip's vectorised
+#      loop (src/entries/entry_stream.h, entry_blanks.h): the system's
+#      copying is then most of the time, as it is for cat;
+#   3, 4. one buffer whatever the input: a reader looks a few bytes ahead,
+#      and an entry longer than its limit is left for the next read, not
+#      gathered. Known miss: the hardened static PIE's peak steps up once
+#      a read fills the whole 64 KiB block (the nine entries alone never
+#      touch all its pages) and then stays the same for any larger input;
+#      why the static PIE shows that step is not yet known;
+#   5. configuring takes about a second, which a parallel build wins back.
+# The tests check the results of the large inputs, not their speed
+# (tests/program/large_input_test.cpp).
 # Usage: bench/run.sh [path to vexlar-calc]
 set -euo pipefail
 
