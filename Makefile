@@ -38,9 +38,9 @@ PACKAGE_ARTEFACTS = vexlar-calc windows/vexlar-calc.exe arm64/vexlar-calc \
 # leaves; this one makes them the same for everyone.
 CPACK = umask 022 && cpack
 
-.PHONY: all build build-all run windows windows-all arm64 arm64-all package reproducible test check warnings bench clean
-.PHONY: run-prerequisites windows-prerequisites arm64-prerequisites test-prerequisites ci-prerequisites
-.PHONY: web web-prerequisites browser-tests
+.PHONY: all build build-all run windows windows-all arm64 arm64-all web browser-tests package reproducible \
+    test check warnings bench clean sanitize memcheck fuzz libcxx \
+    run-prerequisites windows-prerequisites arm64-prerequisites web-prerequisites test-prerequisites ci-prerequisites
 
 # One step at a time: each drives a parallel build of its own, and two of
 # them must not build in the same folder at once.
@@ -66,87 +66,60 @@ web-prerequisites:
 ci-prerequisites:
 	@sh tools/install-prerequisites ci
 
-# A build folder's stamp records the CMake command that configured it, its
-# options included. A folder is configured anew, from an empty cache, when
-# the command it would be configured with now is another: CMAKE_FLAGS given,
-# changed or dropped, an option changed in this file, another generator.
-# From an empty cache, so that an option dropped goes back to its default
-# and another compiler is taken (CMake keeps the first one in its cache).
-.PHONY: FORCE
-FORCE:
-# $(call same,A,B): non-empty when the texts A and B are the same, blanks
-# aside.
-same = $(and $(findstring x$(strip $(1))x,x$(strip $(2))x),$(findstring x$(strip $(2))x,x$(strip $(1))x))
-# $(call recorded,STAMP): the command that STAMP records, empty without one.
-recorded = $(if $(wildcard $(1)),$(file <$(1)))
-# $(call stale,STAMP,COMMAND): FORCE unless STAMP records COMMAND, so that
-# the rule of STAMP runs.
-stale = $(if $(call same,$(call recorded,$(1)),$(2)),,FORCE)
-# $(call record,COMMAND,STAMP): the shell command that writes COMMAND to STAMP.
-record = printf '%s\n' '$(subst ','\'',$(strip $(1)))' >$(2)
-# $(call configure,FOLDER,COMMAND,STAMP): the shell command that configures
-# FOLDER with COMMAND from an empty cache and then records COMMAND in STAMP.
-configure = rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles && $(2) && $(call record,$(2),$(3))
-
-# A folder of the product and its tests holds one of two configurations,
-# and its stamp says which:
-# - product.stamp: the product alone, as a player builds it: no test
-#   sources, no test tools looked for, warnings left as warnings.
-# - configured.stamp: the product and every test, any warning an error.
+# The options of the two configurations of the product's folders (Linux,
+# Windows, arm64):
+# - PRODUCT: the product alone, as a player builds it: no test sources, no
+#   test tools looked for, warnings left as warnings;
+# - TESTS: the product and every test, any warning an error.
 # The product's targets build in either, so `make run` after `make test`
-# uses the test configuration as it is instead of configuring anew, as long
-# as that was made with the same CMAKE_FLAGS.
-# $(call product_command,FOLDER,OPTIONS) and
-# $(call test_command,FOLDER,OPTIONS,TEST_OPTIONS): the commands of the two
-# configurations of FOLDER, configured with OPTIONS (its toolchain), the
-# test configuration with TEST_OPTIONS as well.
-product_command = $(CONFIGURE) -B $(1) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=OFF \
-    -DVEXLAR_WARNINGS_AS_ERRORS=OFF $(2) -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
-test_command = $(CONFIGURE) -B $(1) -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON \
-    -DVEXLAR_WARNINGS_AS_ERRORS=ON $(2) $(3) -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
-# $(call configurations,FOLDER,OPTIONS,TEST_OPTIONS): the rules of both
-# configurations of FOLDER.
-define configurations
-$(1)/product.stamp: $$(call stale,$(1)/product.stamp,$$(call product_command,$(1),$(2)))
-	$$(if $$(call same,$$(call recorded,$(1)/configured.stamp),$$(call test_command,$(1),$(2),$(3))),\
-	    $$(call record,$$(call product_command,$(1),$(2)),$$@),\
-	    rm -f $(1)/configured.stamp && $$(call configure,$(1),$$(call product_command,$(1),$(2)),$$@))
+# uses the test configuration as it is instead of configuring anew.
+PRODUCT = -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=OFF -DVEXLAR_WARNINGS_AS_ERRORS=OFF
+TESTS = -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON
+# Each folder's own options: the toolchain of a cross build, the folder its
+# packages go to (the Linux build's packages land in BUILD_DIR on their
+# own), and where the Linux build's tests find the other builds.
+LINUX_TESTS = -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)" -DVEXLAR_ARM64_BUILD_DIR="$(CURDIR)/$(ARM64_DIR)" \
+    -DVEXLAR_WEB_BUILD_DIR="$(CURDIR)/$(WEB_DIR)" -DVEXLAR_BROWSER_NODE_MODULES="$(CURDIR)/$(BROWSER_TESTS_DIR)/node_modules"
+WINDOWS = -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
+ARM64 = -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
+WEB = -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/emscripten.cmake"
 
-$(1)/configured.stamp: $$(call stale,$(1)/configured.stamp,$$(call test_command,$(1),$(2),$(3)))
-	rm -f $(1)/product.stamp
-	$$(call configure,$(1),$$(call test_command,$(1),$(2),$(3)),$$@)
-endef
-
-# $(call configuration,FOLDER,OPTIONS): the rule of a folder of one
-# configuration only, configured with OPTIONS.
-define configuration
-$(1)/configured.stamp: $$(call stale,$(1)/configured.stamp,$$(CONFIGURE) -B $(1) $(2))
-	$$(call configure,$(1),$$(CONFIGURE) -B $(1) $(2),$$@)
-endef
-
-# The Linux build runs the tests of the cross-built programs too.
-$(eval $(call configurations,$(BUILD_DIR),,\
-    -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)" -DVEXLAR_ARM64_BUILD_DIR="$(CURDIR)/$(ARM64_DIR)" \
-    -DVEXLAR_WEB_BUILD_DIR="$(CURDIR)/$(WEB_DIR)" -DVEXLAR_BROWSER_NODE_MODULES="$(CURDIR)/$(BROWSER_TESTS_DIR)/node_modules"))
-$(eval $(call configurations,$(WINDOWS_DIR),-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake"))
-$(eval $(call configurations,$(ARM64_DIR),-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake"))
-$(eval $(call configurations,$(WEB_DIR),-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/emscripten.cmake"))
+# $(call configure,FOLDER,OPTIONS[,ALSO]): the shell command that configures
+# FOLDER with $(CONFIGURE) and OPTIONS, or nothing when the last configure
+# there that succeeded was that same command, or the one with the options
+# ALSO (a configuration that serves as well). A folder is configured anew
+# when the command would now be another: CMAKE_FLAGS given, changed or
+# dropped, an option changed in this file, another generator. From an empty
+# cache, as `cmake --fresh` (CMake 3.24) does, so that an option dropped goes
+# back to its default and another compiler is taken (CMake keeps the first
+# one in its cache). The command is recorded in FOLDER/CMakeFiles, so that it
+# goes with the cache.
+configure = $(if $(call configured_with,$(1),$(2))$(if $(3),$(call configured_with,$(1),$(3))),,\
+    rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles && $(CONFIGURE) -B $(1) $(2) && \
+    printf '%s\n' '$(subst ','\'',$(CONFIGURE) -B $(1) $(2))' >$(1)/CMakeFiles/configure-command)
+# $(call configured_with,FOLDER,OPTIONS): non-empty when FOLDER's record
+# holds the command of OPTIONS, blanks aside.
+configured_with = $(if $(strip $(subst x$(strip $(CONFIGURE) -B $(1) $(2))x,,\
+    x$(strip $(if $(wildcard $(1)/CMakeFiles/configure-command),$(file <$(1)/CMakeFiles/configure-command)))x)),,yes)
 
 # The release program alone: build/vexlar-calc.
-build: run-prerequisites $(BUILD_DIR)/product.stamp
+build: run-prerequisites
+	$(call configure,$(BUILD_DIR),$(PRODUCT),$(TESTS) $(LINUX_TESTS))
 	cmake --build $(BUILD_DIR) --target vexlar-calc
 
 run: build
 	@./$(BUILD_DIR)/vexlar-calc
 
 # The Windows program alone: build/windows/vexlar-calc.exe.
-windows: windows-prerequisites $(WINDOWS_DIR)/product.stamp
+windows: windows-prerequisites
+	$(call configure,$(WINDOWS_DIR),$(PRODUCT) $(WINDOWS),$(TESTS) $(WINDOWS))
 	cmake --build $(WINDOWS_DIR) --target vexlar-calc
 
 # The calculator as one self-contained browser page, built with em++:
 # build/web/vexlar-calc.html. It has no tests of its own to build: the
 # Linux build's browser tests open it in chromium.
-web: web-prerequisites $(WEB_DIR)/product.stamp
+web: web-prerequisites
+	$(call configure,$(WEB_DIR),$(PRODUCT) $(WEB))
 	cmake --build $(WEB_DIR) --target vexlar-calc
 
 # playwright-core, at the version tests/browser/package-lock.json pins, for
@@ -160,20 +133,24 @@ $(BROWSER_TESTS_DIR)/node_modules/.package-lock.json: tests/browser/package.json
 browser-tests: web-prerequisites $(BROWSER_TESTS_DIR)/node_modules/.package-lock.json
 
 # The Linux build with every test program.
-build-all: test-prerequisites $(BUILD_DIR)/configured.stamp
+build-all: test-prerequisites
+	$(call configure,$(BUILD_DIR),$(TESTS) $(LINUX_TESTS))
 	cmake --build $(BUILD_DIR)
 
 # The Windows program and the Windows test programs.
-windows-all: test-prerequisites $(WINDOWS_DIR)/configured.stamp
+windows-all: test-prerequisites
+	$(call configure,$(WINDOWS_DIR),$(TESTS) $(WINDOWS))
 	cmake --build $(WINDOWS_DIR)
 
 # The Linux program for 64-bit ARM alone, statically linked:
 # build/arm64/vexlar-calc.
-arm64: arm64-prerequisites $(ARM64_DIR)/product.stamp
+arm64: arm64-prerequisites
+	$(call configure,$(ARM64_DIR),$(PRODUCT) $(ARM64),$(TESTS) $(ARM64))
 	cmake --build $(ARM64_DIR) --target vexlar-calc
 
 # The arm64 program and the unit tests cross-built for arm64.
-arm64-all: test-prerequisites $(ARM64_DIR)/configured.stamp
+arm64-all: test-prerequisites
+	$(call configure,$(ARM64_DIR),$(TESTS) $(ARM64))
 	cmake --build $(ARM64_DIR)
 
 # build/vexlar-calc_<version>_<arch>.deb from the Linux build,
@@ -223,10 +200,10 @@ check: build-all
 
 # The product and its tests built with clang++ as well, any warning an error
 # (the other builds use g++ that way).
-$(eval $(call configuration,$(BUILD_DIR)/clang,-DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON))
+CLANG = -DCMAKE_CXX_COMPILER=clang++ $(TESTS)
 
-warnings: test-prerequisites ci-prerequisites $(BUILD_DIR)/clang/configured.stamp
+warnings: test-prerequisites ci-prerequisites
+	$(call configure,$(BUILD_DIR)/clang,$(CLANG))
 	cmake --build $(BUILD_DIR)/clang
 
 # Start-up, reading and memory figures of the release program, each beside a
@@ -239,26 +216,26 @@ bench: build web browser-tests
 clean:
 	rm -rf $(BUILD_DIR)
 
-.PHONY: sanitize memcheck fuzz
-
 # The product and the Linux tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer; `make test` runs these tests too, all but those
 # of the packages, which are made from the release build. Sanitizers need a
 # dynamically linked program.
-$(eval $(call configuration,$(SANITIZE_DIR),-DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_SANITIZE=ON -DVEXLAR_STATIC_LINK=OFF))
+SANITIZE = -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_SANITIZE=ON -DVEXLAR_STATIC_LINK=OFF
 
-sanitize: test-prerequisites $(SANITIZE_DIR)/configured.stamp
+sanitize: test-prerequisites
+	$(call configure,$(SANITIZE_DIR),$(SANITIZE))
 	cmake --build $(SANITIZE_DIR)
 
 # The tests that start the program, with the program under valgrind: any
 # leak or read of uninitialised memory fails them. valgrind sees the heap
 # only in a dynamically linked program.
-$(eval $(call configuration,$(MEMCHECK_DIR),-DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_MEMCHECK=ON -DVEXLAR_STATIC_LINK=OFF))
+MEMCHECK = -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_MEMCHECK=ON -DVEXLAR_STATIC_LINK=OFF
 
 # valgrind is looked for when configuring, so it is installed first.
-memcheck: test-prerequisites ci-prerequisites $(MEMCHECK_DIR)/configured.stamp
+memcheck: test-prerequisites ci-prerequisites
+	$(call configure,$(MEMCHECK_DIR),$(MEMCHECK))
 	cmake --build $(MEMCHECK_DIR) --target vexlar_program_tests
 	cd $(MEMCHECK_DIR) && ctest --output-on-failure -L memcheck
 
@@ -268,12 +245,12 @@ memcheck: test-prerequisites ci-prerequisites $(MEMCHECK_DIR)/configured.stamp
 # build/fuzz/artifacts. What the fuzzer finds worth keeping goes to
 # build/fuzz/corpus.
 FUZZ_TARGETS := dialogue_fuzz entry_readers_fuzz
-
-$(eval $(call configuration,$(FUZZ_DIR),-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_FUZZ=ON -DVEXLAR_BUILD_TESTS=OFF -DVEXLAR_STATIC_LINK=OFF))
+FUZZ = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVEXLAR_WARNINGS_AS_ERRORS=ON -DVEXLAR_FUZZ=ON -DVEXLAR_BUILD_TESTS=OFF -DVEXLAR_STATIC_LINK=OFF
 
 # clang++ is the compiler of the configuration, so it is installed first.
-fuzz: test-prerequisites ci-prerequisites $(FUZZ_DIR)/configured.stamp
+fuzz: test-prerequisites ci-prerequisites
+	$(call configure,$(FUZZ_DIR),$(FUZZ))
 	cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
 	mkdir -p $(FUZZ_DIR)/artifacts
 	set -e; for target in $(FUZZ_TARGETS); do \
@@ -282,17 +259,13 @@ fuzz: test-prerequisites ci-prerequisites $(FUZZ_DIR)/configured.stamp
 	        -artifact_prefix=$(FUZZ_DIR)/artifacts/$$target- $(FUZZ_DIR)/corpus/$$target tests/fuzz/corpus; \
 	done
 
-.PHONY: libcxx
-
 # The product and the unit tests built with clang++ against LLVM's libc++
 # instead of GCC's libstdc++, GoogleTest with them from its sources: the
 # sources must build with either library. `make test` runs these unit tests.
 # (CMake passes the C++ flags to the link as well.)
 LIBCXX_DIR := $(BUILD_DIR)/libcxx
+LIBCXX = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DVEXLAR_GOOGLETEST_FROM_SOURCE=ON $(TESTS)
 
-$(eval $(call configuration,$(LIBCXX_DIR),-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
-    -DVEXLAR_GOOGLETEST_FROM_SOURCE=ON \
-    -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_ERRORS=ON))
-
-libcxx: test-prerequisites $(LIBCXX_DIR)/configured.stamp
+libcxx: test-prerequisites
+	$(call configure,$(LIBCXX_DIR),$(LIBCXX))
 	cmake --build $(LIBCXX_DIR) --target vexlar-calc vexlar_unit_tests
