@@ -58,38 +58,6 @@ set(vexlar_dynamic_object_size_check "
 ")
 
 if(vexlar_hardened)
-  # Every flag at once first: a current toolchain takes them all, and then
-  # configuring costs one trial build instead of one for each flag, which
-  # would more than double the configure time of a first build. Where it
-  # fails, each flag is tried alone below.
-  set(vexlar_every_compile_flag -fPIE -fstack-protector-strong)
-  set(vexlar_flag_checks VEXLAR_HAS_STACK_PROTECTOR_STRONG VEXLAR_HAS_DYNAMIC_OBJECT_SIZE
-      VEXLAR_LINKS_WITH_RELRO_NOW VEXLAR_LINKS_WITH_PACKED_RELOCATIONS)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-    list(APPEND vexlar_every_compile_flag -fcf-protection)
-    list(APPEND vexlar_flag_checks VEXLAR_HAS_CF_PROTECTION)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-    list(APPEND vexlar_every_compile_flag -mbranch-protection=standard)
-    list(APPEND vexlar_flag_checks VEXLAR_HAS_BRANCH_PROTECTION)
-  endif()
-  set(CMAKE_REQUIRED_LINK_OPTIONS -Wl,-z,relro,-z,now -Wl,-z,pack-relative-relocs)
-  if(VEXLAR_STATIC_LINK)
-    list(APPEND CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
-    list(APPEND vexlar_flag_checks VEXLAR_CAN_LINK_STATIC_PIE)
-  endif()
-  string(REPLACE ";" " " CMAKE_REQUIRED_FLAGS "${vexlar_every_compile_flag}")
-  check_cxx_source_compiles("${vexlar_dynamic_object_size_check}
-#include <cstdio>
-int main() { std::puts(\"\"); }" VEXLAR_TAKES_EVERY_HARDENING_FLAG
-    FAIL_REGEX "ignored" "unused" "unrecognized" "unknown" "not supported")
-  unset(CMAKE_REQUIRED_LINK_OPTIONS)
-  unset(CMAKE_REQUIRED_FLAGS)
-  if(VEXLAR_TAKES_EVERY_HARDENING_FLAG)
-    foreach(check IN LISTS vexlar_flag_checks)
-      set(${check} 1 CACHE INTERNAL "Taken with every other hardening flag")
-    endforeach()
-  endif()
-
   # Compile options: only those the compiler takes.
   set(vexlar_hardening_compile_flags -fPIE)
   check_cxx_compiler_flag(-fstack-protector-strong VEXLAR_HAS_STACK_PROTECTOR_STRONG)
