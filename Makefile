@@ -90,10 +90,10 @@ WEB = -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/emscripten.cmake"
 # ALSO (a configuration that serves as well). A folder is configured anew
 # when the command would now be another: CMAKE_FLAGS given, changed or
 # dropped, an option changed in this file, another generator. From an empty
-# cache, as `cmake --fresh` (CMake 3.24) does, so that an option dropped goes
-# back to its default and another compiler is taken (CMake keeps the first
-# one in its cache). The command is recorded in FOLDER/CMakeFiles, so that it
-# goes with the cache.
+# cache, as `cmake --fresh` does (CMake 3.24; `make run` asks only 3.16), so
+# that an option dropped goes back to its default and another compiler is
+# taken (CMake keeps the first one in its cache). The command is recorded in
+# FOLDER/CMakeFiles, so that it goes with the cache.
 configure = $(if $(call configured_with,$(1),$(2))$(if $(3),$(call configured_with,$(1),$(3))),,\
     rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles && $(CONFIGURE) -B $(1) $(2) && \
     printf '%s\n' '$(subst ','\'',$(CONFIGURE) -B $(1) $(2))' >$(1)/CMakeFiles/configure-command)
