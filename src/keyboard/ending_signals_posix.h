@@ -2,10 +2,11 @@
 
 #include <vector>
 
-// The signals whose default action ends the process (terminates it, with a
-// core dump or without) and that a handler may be installed for: every
-// signal number from 1 to the system's highest, real-time ones included,
-// but those that by default are ignored, stop or continue the process,
-// SIGKILL, and the numbers the C library keeps for itself. In ascending
-// order.
+// The signals whose default action on this system ends the process
+// (terminates it, with a core dump or without) and that a handler may be
+// installed for, in ascending order: the classic signals of the system's
+// family as its own headers define them, then every real-time signal where
+// the system has them. A signal whose default action here is to be ignored,
+// to stop or to continue the process is not among them (SIGIO on macOS and
+// the BSDs, say, or SIGINFO), nor SIGKILL, which no handler can take.
 std::vector<int> endingSignals();

@@ -1,40 +1,21 @@
 #include "keyboard/ending_signals_posix.h"
+#include "keyboard/ending_signals_by_hand.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <set>
+#include <vector>
 
 namespace {
 
-// The signals that end a process by default on this system, written out:
-// those POSIX and the system name, and every real-time signal.
-std::set<int> expectedEndingSignals()
+TEST(EndingSignals, AreTheSignalsThatEndAProcessByDefaultHereInAscendingOrder)
 {
-    std::set<int> expected = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                              SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-                              SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGIO};
-#ifdef SIGSTKFLT
-    expected.insert(SIGSTKFLT);
+#ifndef VEXLAR_ENDING_SIGNALS_BY_HAND
+    GTEST_SKIP() << "no list of the signals that end a process is written out for this system";
+#else
+    const std::set<int> expected = endingSignalsByHand();
+    EXPECT_EQ(std::vector<int>(expected.begin(), expected.end()), endingSignals());
 #endif
-#ifdef SIGPWR
-    expected.insert(SIGPWR);
-#endif
-#ifdef SIGEMT
-    expected.insert(SIGEMT);
-#endif
-#ifdef SIGRTMIN
-    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
-        expected.insert(signalNumber);
-#endif
-    return expected;
-}
-
-TEST(EndingSignals, AreEverySignalThatEndsAProcessByDefault)
-{
-    const std::vector<int> found = endingSignals();
-    EXPECT_EQ(expectedEndingSignals(), std::set<int>(found.begin(), found.end()));
-    EXPECT_EQ(std::set<int>(found.begin(), found.end()).size(), found.size()) << "a signal is listed twice";
 }
 
 } // namespace

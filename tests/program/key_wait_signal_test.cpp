@@ -3,7 +3,7 @@
 // process itself: the terminal's mode is put back, and the process ends by
 // that signal.
 
-#include "keyboard/ending_signals_posix.h"
+#include "keyboard/ending_signals_by_hand.h"
 #include "program/program_process.h"
 #include "program/terminal_dialogue.h"
 
@@ -37,9 +37,27 @@ TEST_P(EndingSignal, SentDuringTheWaitPutsTheModeBackAndEndsByIt)
     EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode())) << "the terminal was left raw";
 }
 
-// The list the key wait takes, which the unit tests check against the
-// signals written out.
-INSTANTIATE_TEST_SUITE_P(EverySignal, EndingSignal, ::testing::ValuesIn(endingSignals()), signalName);
+// The signals written out by hand, not the list the key wait takes: a signal
+// the wait leaves out fails here.
+INSTANTIATE_TEST_SUITE_P(EverySignal, EndingSignal, ::testing::ValuesIn(endingSignalsByHand()), signalName);
+
+// A signal that is ignored by default gets no handler: the wait goes on in
+// raw mode, and a key then ends it as always.
+TEST(SignalIgnoredByDefault, LeavesTheWaitGoing)
+{
+    TerminalSession session;
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    for (const int signalNumber : {SIGCHLD, SIGURG, SIGWINCH})
+        session.sendSignal(signalNumber);
+    ASSERT_TRUE(session.waitForReadingIdle()) << "the wait did not go on reading";
+    ASSERT_FALSE(sameMode(session.modeAtStart(), session.mode())) << "the terminal is no longer raw";
+    session.type("q");
+    const ProcessEnd end = session.waitForEnd();
+    ASSERT_TRUE(end.finished) << "the key did not end the wait";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(0, end.exitStatus);
+    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+}
 
 TEST(EndingSignalIgnoredAtStart, StaysIgnored)
 {
