@@ -163,18 +163,20 @@ constexpr float floatMinNormal = std::numeric_limits<float>::min();
 INSTANTIATE_TEST_SUITE_P(
     Plain, ReadRealNumber,
     ::testing::Combine(
-        ::testing::Values(RealCase{".5\n", 0.5f, After::good, "\n"}, RealCase{".25", 0.25f, After::ended, ""},
-                          RealCase{"2.5 ", 2.5f, After::good, " "}, RealCase{"+2 ", 2.0f, After::good, " "},
-                          RealCase{"5. ", 5.0f, After::good, " "},
-                          RealCase{"-1.5e3 ", -1500.0f, After::good, " "},
-                          RealCase{"2E-2 ", 0.02f, After::good, " "}, RealCase{"0 ", 0.0f, After::good, " "},
-                          RealCase{"-0 ", -0.0f, After::good, " "},
-                          // The first character that cannot continue stays.
-                          RealCase{"5x", 5.0f, After::good, "x"}, RealCase{"1.2.3", 1.2f, After::good, ".3"},
-                          RealCase{"1e5e", 1e5f, After::good, "e"},
-                          RealCase{"1e+-2", 1.0f, After::good, "-2"},
-                          // An exponent marker without digits adds nothing.
-                          RealCase{"1e ", 1.0f, After::good, " "}, RealCase{"1e+", 1.0f, After::ended, ""}),
+        ::testing::Values(
+            RealCase{".5\n", 0.5f, After::good, "\n"}, RealCase{".25", 0.25f, After::ended, ""},
+            RealCase{"2.5 ", 2.5f, After::good, " "}, RealCase{"+2 ", 2.0f, After::good, " "},
+            RealCase{"5. ", 5.0f, After::good, " "}, RealCase{"-1.5e3 ", -1500.0f, After::good, " "},
+            RealCase{"2E-2 ", 0.02f, After::good, " "}, RealCase{"0 ", 0.0f, After::good, " "},
+            RealCase{"-0 ", -0.0f, After::good, " "},
+            // The first character that cannot continue stays.
+            RealCase{"5x", 5.0f, After::good, "x"}, RealCase{"1.2.3", 1.2f, After::good, ".3"},
+            RealCase{"1e5e", 1e5f, After::good, "e"}, RealCase{"1e+-2", 1.0f, After::good, "-2"},
+            // A point after the exponent marker ends the entry: it stays for
+            // the next read, whose whole number it fails.
+            RealCase{"1e0.5 ", 1.0f, After::good, ".5 "}, RealCase{"2.5e-1.5 ", 0.25f, After::good, ".5 "},
+            // An exponent marker without digits adds nothing.
+            RealCase{"1e ", 1.0f, After::good, " "}, RealCase{"1e+", 1.0f, After::ended, ""}),
         chunkSizes));
 
 INSTANTIATE_TEST_SUITE_P(

@@ -116,6 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
         // 2^24 + 3 rounds up to 2^24 + 4 as a float, but the percent starts
         // from the exact 2^24 + 3 and lands on 2^24 + 2.
         EstimateCase{"PercentUsesUnroundedProduct", plainCity(16777219, 1, 1, 1), 16777220.0f, 16777218.0f},
+        // Double the smallest normal float, less 1 / (2000 * the largest
+        // float): in double precision the term is 1.47e-42; 2000 times the
+        // largest float in single precision would be infinite and the term 0.
+        EstimateCase{"DistanceTermBeyondSinglePrecision",
+                     [] {
+                         GarrisonInputs city = plainCity(1, 1, 1, 1);
+                         city.foreignTiles = 1;
+                         city.conditionFactor = -std::numeric_limits<float>::min();
+                         city.distance = -std::numeric_limits<float>::max();
+                         return city;
+                     }(),
+                     -2.3509887e-38f, -2.35084171e-38f},
         // The largest count plus one tile does not wrap around to negative.
         EstimateCase{"SumBeyondThirtyTwoBits",
                      [] {

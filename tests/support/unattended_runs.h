@@ -48,5 +48,14 @@ inline std::vector<UnattendedCase> unattendedRuns()
         // Octal and hexadecimal entries, and whole numbers beyond 32 bits.
         {"EntryBasesAndLimits", "03 0x1 02 2 .5 0x12C 0144 2 1\n", unechoedScreen("15", "14.999")},
         {"Clamped", "99999999999 0 0 1 1 1 1 0 1\n", unechoedScreen("2.14748e+09", "2.14748e+09")},
+        // The real entry is 1e0: the point after its exponent is left, and
+        // fails the next entry, a whole number. Own culture stays 0: 0 / 0.
+        {"PointAfterAnExponent", "3 1 2 2 1e0.5 300 100 2 1\n", unechoedScreen("0", "nan")},
+        // Condition -1e-39 and distance -1e39 are clamped to the smallest
+        // normal and the largest float. 2000 times the largest float is
+        // beyond single precision, in double it leaves a garrison term of
+        // 1.47e-42 that moves the percent off the required garrison.
+        {"DistanceTermBeyondSinglePrecision", "1 0 1 1 -1e-39 1 1 1 -1e39\n",
+         unechoedScreen("-2.35099e-38", "-2.35084e-38")},
     };
 }
