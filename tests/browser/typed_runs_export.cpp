@@ -19,6 +19,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -205,8 +206,13 @@ int main(int argc, char** argv)
     for (const UnattendedCase& run : unattendedRuns()) {
         std::vector<Step> steps;
         std::string screen;
-        if (!typeRun(run, steps, screen))
+        try {
+            if (!typeRun(run, steps, screen))
+                return 1;
+        } catch (const std::system_error& error) {
+            std::cerr << run.name << ": the terminal could not be set up: " << error.what() << "\n";
             return 1;
+        }
         out << (first ? "" : ",\n") << "{\"name\": " << json(run.name) << ",\n \"steps\": [";
         for (std::size_t i = 0; i < steps.size(); ++i)
             out << (i ? ",\n  " : "\n  ") << "{\"screen\": " << json(steps[i].screen)

@@ -1,6 +1,7 @@
 #include "program/program_process.h"
 
 #include "support/file_contents.h"
+#include "support/set_up_failure.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 #include <utmp.h>
 
@@ -109,13 +111,23 @@ int fileWith(const std::string& contents)
     char path[] = "/tmp/vexlar-entries-XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0)
-        return -1;
+        failSetUp("mkstemp");
     unlink(path);
-    if (write(fd, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size()) ||
-        lseek(fd, 0, SEEK_SET) != 0) {
+    const ssize_t wrote = write(fd, contents.data(), contents.size());
+    if (wrote != static_cast<ssize_t>(contents.size()) || lseek(fd, 0, SEEK_SET) != 0) {
+        // A short write sets no errno: say so in its place.
+        const int error = wrote < 0 || wrote == static_cast<ssize_t>(contents.size()) ? errno : ENOSPC;
         close(fd);
-        return -1;
+        failSetUp(wrote == static_cast<ssize_t>(contents.size()) ? "lseek" : "write", error);
     }
+    return fd;
+}
+
+// `fd`, or the set-up's failure of `call` when it is -1.
+int opened(int fd, const char* call)
+{
+    if (fd < 0)
+        failSetUp(call);
     return fd;
 }
 
@@ -124,7 +136,6 @@ int fileWith(const std::string& contents)
 struct EntriesEnds {
     int forChild = -1;
     int forFeeder = -1;
-    bool ready = false;
 };
 
 EntriesEnds openEntries(const std::string& input, EntriesFrom from)
@@ -133,30 +144,30 @@ EntriesEnds openEntries(const std::string& input, EntriesFrom from)
     switch (from) {
     case EntriesFrom::file:
         ends.forChild = fileWith(input);
-        ends.ready = ends.forChild >= 0;
         break;
     case EntriesFrom::tricklingPipe:
     case EntriesFrom::nonBlockingTricklingPipe: {
         int pipeEnds[2];
-        if (pipe(pipeEnds) == 0) {
-            ends.forChild = pipeEnds[0];
-            ends.forFeeder = pipeEnds[1];
-            ends.ready = true;
-            if (from == EntriesFrom::nonBlockingTricklingPipe)
-                ends.ready = fcntl(pipeEnds[0], F_SETFL, fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK) == 0;
+        if (pipe(pipeEnds) != 0)
+            failSetUp("pipe");
+        ends.forChild = pipeEnds[0];
+        ends.forFeeder = pipeEnds[1];
+        if (from == EntriesFrom::nonBlockingTricklingPipe &&
+            fcntl(pipeEnds[0], F_SETFL, fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK) != 0) {
+            const int error = errno;
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+            failSetUp("fcntl", error);
         }
         break;
     }
     case EntriesFrom::closed:
-        ends.ready = true;
         break;
     case EntriesFrom::directory:
-        ends.forChild = open("/", O_RDONLY | O_DIRECTORY);
-        ends.ready = ends.forChild >= 0;
+        ends.forChild = opened(open("/", O_RDONLY | O_DIRECTORY), "open");
         break;
     case EntriesFrom::devNull:
-        ends.forChild = open("/dev/null", O_RDONLY);
-        ends.ready = ends.forChild >= 0;
+        ends.forChild = opened(open("/dev/null", O_RDONLY), "open");
         break;
     }
     return ends;
@@ -168,7 +179,6 @@ struct OutputEnds {
     int forChild = -1;
     int forTest = -1;
     std::size_t filler = 0; // bytes already in the pipe before the child writes
-    bool ready = false;
 };
 
 // Fills the pipe that `writeEnd` writes to until it takes no more; returns
@@ -199,7 +209,7 @@ OutputEnds openOutput(OutputTo to)
     case OutputTo::nonBlockingFullPipe:
     case OutputTo::brokenPipe:
         if (pipe(pipeEnds) != 0)
-            return ends;
+            failSetUp("pipe");
         ends.forChild = pipeEnds[1];
         ends.forTest = pipeEnds[0];
         if (to == OutputTo::fullPipe || to == OutputTo::nonBlockingFullPipe)
@@ -210,14 +220,11 @@ OutputEnds openOutput(OutputTo to)
             close(pipeEnds[0]);
             ends.forTest = -1;
         }
-        ends.ready = true;
         break;
     case OutputTo::closed:
-        ends.ready = true;
         break;
     case OutputTo::devFull:
-        ends.forChild = open("/dev/full", O_WRONLY);
-        ends.ready = ends.forChild >= 0;
+        ends.forChild = opened(open("/dev/full", O_WRONLY), "open");
         break;
     }
     return ends;
@@ -249,6 +256,8 @@ void placeAs(int fd, int standard)
 pid_t startFeeder(const std::string& input, int fd, int unused)
 {
     const pid_t feeder = fork();
+    if (feeder < 0)
+        failSetUp("fork");
     if (feeder == 0) {
         closeIfOpen(unused);
         std::signal(SIGPIPE, SIG_DFL); // a program that stops reading ends the feeder
@@ -408,16 +417,22 @@ UnattendedRun runWithoutTerminal(const std::string& input, const Command& comman
 {
     UnattendedRun run;
     const EntriesEnds entries = openEntries(input, plumbing.entries);
-    const OutputEnds output = openOutput(plumbing.output);
-    if (!entries.ready || !output.ready) {
+    OutputEnds output;
+    try {
+        output = openOutput(plumbing.output);
+    } catch (const std::system_error&) {
         closeIfOpen(entries.forChild);
         closeIfOpen(entries.forFeeder);
-        closeIfOpen(output.forChild);
-        closeIfOpen(output.forTest);
-        return run;
+        throw;
     }
 
     const pid_t child = fork();
+    if (child < 0) {
+        const int error = errno;
+        for (const int fd : {entries.forChild, entries.forFeeder, output.forChild, output.forTest})
+            closeIfOpen(fd);
+        failSetUp("fork", error);
+    }
     if (child == 0) {
         setsid(); // a new session has no controlling terminal
         closeIfOpen(entries.forFeeder);
@@ -430,7 +445,15 @@ UnattendedRun runWithoutTerminal(const std::string& input, const Command& comman
     closeIfOpen(output.forChild);
     pid_t feeder = -1;
     if (entries.forFeeder >= 0) {
-        feeder = startFeeder(input, entries.forFeeder, output.forTest);
+        try {
+            feeder = startFeeder(input, entries.forFeeder, output.forTest);
+        } catch (const std::system_error&) {
+            close(entries.forFeeder);
+            closeIfOpen(output.forTest);
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            throw;
+        }
         close(entries.forFeeder);
     }
 
@@ -466,9 +489,15 @@ BackgroundProcess::BackgroundProcess(const Command& command)
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return;
+        failSetUp("pipe2");
     const pid_t test = getpid();
     child_ = fork();
+    if (child_ < 0) {
+        const int error = errno;
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        failSetUp("fork", error);
+    }
     if (child_ == 0) {
         setsid(); // a new session has no controlling terminal
         // Outside the test's process group, so a test killed at its time-out
@@ -546,18 +575,40 @@ void BackgroundProcess::sendSignal(int signalNumber)
 TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& ignored, SessionLeader leader,
                                  const std::string& entries)
 {
-    if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0)
-        return;
-    tcgetattr(terminal_, &modeAtStart_);
     int reports[2] = {-1, -1};
     int requests[2] = {-1, -1};
+    int entriesFile = -1;
+    // Closes what the set-up opened so far, as the destructor does not run
+    // for a constructor that throws.
+    const auto closeAll = [&] {
+        for (const int fd :
+             {master_, terminal_, reports[0], reports[1], requests[0], requests[1], entriesFile})
+            closeIfOpen(fd);
+    };
+    const auto fail = [&](const char* call, int error) {
+        closeAll();
+        failSetUp(call, error);
+    };
+    if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0)
+        fail("openpty", errno);
+    if (tcgetattr(terminal_, &modeAtStart_) != 0)
+        fail("tcgetattr", errno);
     const bool byShell = leader != SessionLeader::program;
-    if (byShell && (pipe2(reports, O_CLOEXEC) != 0 || pipe2(requests, O_CLOEXEC) != 0))
-        return;
-    const int entriesFile = leader == SessionLeader::backgroundShell ? fileWith(entries) : -1;
-    if (leader == SessionLeader::backgroundShell && entriesFile < 0)
-        return;
+    if (byShell && pipe2(reports, O_CLOEXEC) != 0)
+        fail("pipe2", errno);
+    if (byShell && pipe2(requests, O_CLOEXEC) != 0)
+        fail("pipe2", errno);
+    if (leader == SessionLeader::backgroundShell) {
+        try {
+            entriesFile = fileWith(entries);
+        } catch (const std::system_error&) {
+            closeAll();
+            throw;
+        }
+    }
     const pid_t child = fork();
+    if (child < 0)
+        fail("fork", errno);
     if (child == 0) {
         close(master_);
         // login_tty makes the terminal the controlling one of a new session

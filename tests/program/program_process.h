@@ -1,7 +1,10 @@
 #pragma once
 
 // Starting the built calculator as a process: with no terminal at all, or
-// inside a pseudo-terminal that the test owns and types into.
+// inside a pseudo-terminal that the test owns and types into. A call that
+// fails while a run is set up (openpty, pipe, fork, a temporary file) throws
+// std::system_error naming the call and its error (support/set_up_failure.h),
+// which fails the test at once.
 
 #include <chrono>
 #include <functional>
