@@ -1,8 +1,10 @@
 #include "windows/window_console.h"
 
 #include "support/file_contents.h"
+#include "support/set_up_failure.h"
 #include "windows/wine_process.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -81,20 +83,29 @@ WindowConsoleRun::~WindowConsoleRun()
 
 void WindowConsoleRun::start()
 {
+    // A call that fails removes what the run made so far (the destructor
+    // does not run for a constructor that throws) and fails the test.
+    const auto fail = [this](const char* call) {
+        const int error = errno;
+        discard();
+        failSetUp(call, error);
+    };
     char folder[] = "/tmp/vexlar-console-XXXXXX";
     if (mkdtemp(folder) == nullptr)
-        return;
+        fail("mkdtemp");
     folder_ = folder;
     title_ = baseName(folder_);
     program_ = baseName(exe_);
     // The test holds both ends of the pipe, so that opening it never waits
     // and the program's reads wait for the test's writes.
     const std::string input = folder_ + "/" + inputName;
-    if (mkfifo(input.c_str(), 0600) != 0 || symlink(exe_.c_str(), (folder_ + "/" + program_).c_str()) != 0)
-        return;
+    if (mkfifo(input.c_str(), 0600) != 0)
+        fail("mkfifo");
+    if (symlink(exe_.c_str(), (folder_ + "/" + program_).c_str()) != 0)
+        fail("symlink");
     input_ = open(input.c_str(), O_RDWR | O_CLOEXEC);
     if (input_ < 0)
-        return;
+        fail("open");
     // Started in its folder, cmd finds the program and the files by their
     // names alone; `title` names the window (the name ends at the &).
     // Wine's errors go to a file of the run, for a run that goes wrong.
