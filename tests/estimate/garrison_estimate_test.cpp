@@ -128,6 +128,17 @@ INSTANTIATE_TEST_SUITE_P(
                          return city;
                      }(),
                      -2.3509887e-38f, -2.35084171e-38f},
+        // The garrison term, 9.13438523e43, is beyond the largest float, and
+        // so is p, 9.13438566e43; their difference is not. Rounded to a
+        // float apart, the term would be infinite and the percent -inf.
+        EstimateCase{"GarrisonTermBeyondSinglePrecision",
+                     [] {
+                         GarrisonInputs city = plainCity(int32Max, 1, 1, int32Max);
+                         city.conditionFactor = 4.2535296e34f;
+                         city.distance = std::numeric_limits<float>::min();
+                         return city;
+                     }(),
+                     infinity, 4.3386001e36f},
         // The largest count plus one tile does not wrap around to negative.
         EstimateCase{"SumBeyondThirtyTwoBits",
                      [] {

@@ -57,5 +57,10 @@ inline std::vector<UnattendedCase> unattendedRuns()
         // 1.47e-42 that moves the percent off the required garrison.
         {"DistanceTermBeyondSinglePrecision", "1 0 1 1 -1e-39 1 1 1 -1e39\n",
          unechoedScreen("-2.35099e-38", "-2.35084e-38")},
+        // The required garrison is beyond the largest float, and so is the
+        // garrison term (distance 1e-39, clamped to the smallest normal);
+        // their difference is not.
+        {"GarrisonTermBeyondSinglePrecision", "2147483647 0 0 1 4.2535296e34 1 1 2147483647 1e-39\n",
+         unechoedScreen("inf", "4.3386e+36")},
     };
 }
