@@ -189,13 +189,25 @@ test: build-all windows-all arm64-all browser-tests package sanitize libcxx
 	$(LIBCXX_DIR)/tests/vexlar_unit_tests
 	tools/check-reproducible $(BUILD_DIR) $(PACKAGE_ARTEFACTS)
 
-# The quick loop while changing the code: the Linux build with its tests,
-# then every test of it that needs no Wine, no qemu-user, no package and no
-# build of its own (the unit tests and those that run the Linux program),
-# as many at a time as there are processors.
+# The quick loop while changing the code: the Linux program and its tests
+# in a folder of their own, configured without the Windows, arm64 and page
+# builds, so that it needs only the compiler, CMake and GoogleTest (group
+# `check`) and leaves build/'s configuration of make test as it is; then
+# every test of it that needs no package and no build of its own (the unit
+# tests and those that run the Linux program), as many at a time as there
+# are processors.
+CHECK_DIR := $(BUILD_DIR)/check
 CHECK_EXCLUDED_LABELS = wine|window-console|arm64|package|setup|portability|browser|long|memcheck
-check: build-all
-	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(shell nproc 2>/dev/null || echo 2) \
+$(eval $(call configuration,$(CHECK_DIR),-DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON \
+    -DVEXLAR_WARNINGS_AS_ERRORS=ON))
+
+.PHONY: check-prerequisites
+check-prerequisites:
+	@sh tools/install-prerequisites run check
+
+check: check-prerequisites $(CHECK_DIR)/configured.stamp
+	cmake --build $(CHECK_DIR)
+	cd $(CHECK_DIR) && ctest --output-on-failure --parallel $(shell nproc 2>/dev/null || echo 2) \
 	    --label-exclude '^($(CHECK_EXCLUDED_LABELS))$$'
 
 # The product and its tests built with clang++ as well, any warning an error
