@@ -40,7 +40,8 @@ CPACK = umask 022 && cpack
 
 .PHONY: all build build-all run windows windows-all arm64 arm64-all web browser-tests package reproducible \
     test check warnings bench clean sanitize memcheck fuzz libcxx \
-    run-prerequisites windows-prerequisites arm64-prerequisites web-prerequisites test-prerequisites ci-prerequisites
+    run-prerequisites windows-prerequisites arm64-prerequisites web-prerequisites test-prerequisites ci-prerequisites \
+    check-prerequisites
 
 # One step at a time: each drives a parallel build of its own, and two of
 # them must not build in the same folder at once.
@@ -198,14 +199,12 @@ test: build-all windows-all arm64-all browser-tests package sanitize libcxx
 # are processors.
 CHECK_DIR := $(BUILD_DIR)/check
 CHECK_EXCLUDED_LABELS = wine|window-console|arm64|package|setup|portability|browser|long|memcheck
-$(eval $(call configuration,$(CHECK_DIR),-DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON \
-    -DVEXLAR_WARNINGS_AS_ERRORS=ON))
 
-.PHONY: check-prerequisites
 check-prerequisites:
 	@sh tools/install-prerequisites run check
 
-check: check-prerequisites $(CHECK_DIR)/configured.stamp
+check: check-prerequisites
+	$(call configure,$(CHECK_DIR),$(TESTS))
 	cmake --build $(CHECK_DIR)
 	cd $(CHECK_DIR) && ctest --output-on-failure --parallel $(shell nproc 2>/dev/null || echo 2) \
 	    --label-exclude '^($(CHECK_EXCLUDED_LABELS))$$'
