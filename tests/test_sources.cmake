@@ -33,8 +33,8 @@ vexlar_test_sources_built_when("VEXLAR_FUZZ"
   "the libFuzzer targets, built with -DVEXLAR_FUZZ=ON (make fuzz)"
   fuzz/*.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND WIN32"
-  "the Windows program's closing wait on a console: built by the Windows build, run by the Linux build's Wine tests"
-  windows/key_wait_probe.cpp)
+  "the Windows program's closing wait on a console, and the watch over it: built by the Windows build, run by the Linux build's Wine tests"
+  windows/key_wait_probe.cpp windows/key_wait_watch_hooks_win32.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND NOT WIN32"
   "the signals that the POSIX key wait restores the terminal on"
   keyboard/ending_signals_test.cpp)
@@ -49,7 +49,8 @@ vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS"
   program/*.cpp setup/*.cpp packages/debian_package_test.cpp packages/program_hardening_test.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AND VEXLAR_WINDOWS_BUILD_DIR"
   "they run the Windows programs under Wine: the Linux build given the Windows build (make test)"
-  windows/wine_*.cpp windows/window_console*.cpp windows/virtual_display.cpp packages/windows_archive_test.cpp)
+  windows/wine_*.cpp windows/window_console*.cpp windows/virtual_display.cpp windows/key_wait_watch_file.cpp
+  packages/windows_archive_test.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AND VEXLAR_WEB_BUILD_DIR"
   "they test the browser page: the Linux build given the page's build (make test)"
   browser/typed_runs_export.cpp browser/*.test.js)

@@ -8,6 +8,13 @@
 
 #include <windows.h>
 
+// A test build of the wait only (tests/windows/key_wait_watch_hooks.h): it
+// tells the Wine tests when keys reach the wait and which key ended it. The
+// program's own build defines no VEXLAR_KEY_WAIT_WATCHED and has none of it.
+#ifdef VEXLAR_KEY_WAIT_WATCHED
+#include "windows/key_wait_watch_hooks.h"
+#endif
+
 // The calculator's own names for the keys must be the console's codes.
 static_assert(virtual_key::shift == VK_SHIFT && virtual_key::control == VK_CONTROL &&
                   virtual_key::alt == VK_MENU && virtual_key::capsLock == VK_CAPITAL &&
@@ -68,7 +75,13 @@ bool enterRawMode(HANDLE device)
         rawModeOn = false;
         return false;
     }
+#ifdef VEXLAR_KEY_WAIT_WATCHED
+    keyWaitAboutToDiscard(device);
+#endif
     FlushConsoleInputBuffer(device);
+#ifdef VEXLAR_KEY_WAIT_WATCHED
+    keyWaitTakesKeys();
+#endif
     return true;
 }
 
@@ -114,8 +127,13 @@ void readOneKey(HANDLE device)
         // a failed one.
         if (!ReadConsoleInputA(device, &record, 1, &got) || got != 1)
             return;
-        if (endsKeyWait(describe(record)))
+        const ConsoleInputEvent event = describe(record);
+        if (endsKeyWait(event)) {
+#ifdef VEXLAR_KEY_WAIT_WATCHED
+            keyWaitEndedBy(event);
+#endif
             return;
+        }
     }
 }
 

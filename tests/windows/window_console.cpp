@@ -70,8 +70,9 @@ std::string windowConsoleWineProcesses()
     return list.empty() ? "no Wine process of the prefix\n" : list;
 }
 
-WindowConsoleRun::WindowConsoleRun(const VirtualDisplay& display, const std::string& exe)
-    : display_(display), exe_(exe)
+WindowConsoleRun::WindowConsoleRun(const VirtualDisplay& display, const std::string& exe,
+                                   const std::vector<std::string>& environment)
+    : display_(display), exe_(exe), environment_(environment)
 {
     start();
 }
@@ -111,8 +112,10 @@ void WindowConsoleRun::start()
     // Wine's errors go to a file of the run, for a run that goes wrong.
     Command command{
         "/usr/bin/env", "-C", folder_, "/bin/sh", "-c", std::string("exec \"$@\" 2>") + wineErrorsName, "sh"};
-    const Command console = display_.on({"/usr/bin/env", "WINEPREFIX=" VEXLAR_WINE_PREFIX,
-                                         "WINEDEBUG=fixme-all", VEXLAR_WINE, "wineconsole"});
+    Command wine{"/usr/bin/env", "WINEPREFIX=" VEXLAR_WINE_PREFIX, "WINEDEBUG=fixme-all"};
+    wine.insert(wine.end(), environment_.begin(), environment_.end());
+    wine.insert(wine.end(), {VEXLAR_WINE, "wineconsole"});
+    const Command console = display_.on(wine);
     command.insert(command.end(), console.begin(), console.end());
     command.insert(
         command.end(),

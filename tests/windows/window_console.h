@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The Wine prefix of the window-console tests, which is theirs alone: its
 // Wine server draws on the display that was there when it started.
@@ -24,10 +25,13 @@ std::string windowConsoleWineProcesses();
 // One run of the Windows program `exe` in a console window of its own, under
 // cmd, with its standard input from a pipe that the test writes to and its
 // standard output into a file that the test reads. The console window has a
-// title of its own. The run is killed if it still goes when the object goes.
+// title of its own, and the NAME=value words of `environment` are in the
+// program's environment. The run is killed if it still goes when the object
+// goes.
 class WindowConsoleRun {
 public:
-    WindowConsoleRun(const VirtualDisplay& display, const std::string& exe);
+    WindowConsoleRun(const VirtualDisplay& display, const std::string& exe,
+                     const std::vector<std::string>& environment = {});
     ~WindowConsoleRun();
     WindowConsoleRun(const WindowConsoleRun&) = delete;
     WindowConsoleRun& operator=(const WindowConsoleRun&) = delete;
@@ -68,6 +72,7 @@ private:
 
     const VirtualDisplay& display_;
     std::string exe_;
+    std::vector<std::string> environment_;
     std::string folder_;  // the run's own: the input pipe, the output file, the program
     std::string program_; // the program's file name there
     std::string title_;

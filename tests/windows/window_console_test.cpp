@@ -6,10 +6,13 @@
 //
 // The entries come through a pipe and the screen goes into a file, so the
 // test knows when the closing prompt is out; only the closing wait reads the
-// console window.
+// console window. The programs are those built with the watched key wait,
+// which says when it takes keys and which key ended it (key_wait_watch.h):
+// each key is pressed once, after the wait takes keys.
 
 #include "support/dialogue_texts.h"
 #include "windows/key_wait_probe.h"
+#include "windows/key_wait_watch_file.h"
 #include "windows/virtual_display.h"
 #include "windows/window_console.h"
 #include "windows/wine_process.h"
@@ -19,9 +22,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -89,35 +92,42 @@ bool isLockKey(const std::string& key)
     return key == "Caps_Lock" || key == "Num_Lock" || key == "Scroll_Lock";
 }
 
+// From the wait's report that it takes keys, or from a key pressed, to what
+// follows from it.
+constexpr auto keyLimit = std::chrono::seconds(20);
+
 // Starts the run's window, gives the worked example's entries (after
-// `beforeEntries`, if any), and waits until the closing prompt is out and a
-// moment more, for the wait to begin.
-void reachTheWait(WindowConsoleRun& run, const std::function<void()>& beforeEntries = {})
+// `beforeEntries`, if any), and waits until the closing prompt is out and
+// the wait takes keys.
+void reachTheWait(WindowConsoleRun& run, const KeyWaitWatchFile& watch,
+                  const std::function<void()>& beforeEntries = {})
 {
     ASSERT_TRUE(run.showWindow()) << "no console window\n" << run.whyNoWindow();
     if (beforeEntries)
         beforeEntries();
     run.giveInput("3 1 2 2 .5 300 100 2 1\n");
     ASSERT_TRUE(run.waitForOutputEnding(dialogue_texts::closingPrompt)) << run.output();
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(run.running()) << "the wait ended without a key";
+    ASSERT_TRUE(watch.waitUntilTakesKeys(keyLimit)) << "the wait did not begin: " << watch.contents();
 }
 
-// Presses `key` until the program ends, a few times at most: a press that
-// comes before the wait has begun is rightly discarded.
-ProcessEnd pressUntilEnded(WindowConsoleRun& run, const std::string& key)
+// The key press that ended the wait, once the program has ended; fails the
+// test when either did not happen within keyLimit.
+std::optional<WatchedEndingKey> waitForTheEnd(WindowConsoleRun& run, const KeyWaitWatchFile& watch)
 {
-    for (int press = 0; press < 5 && run.running(); ++press) {
-        EXPECT_TRUE(run.press(key)) << "xdotool failed";
-        for (int tick = 0; tick < 20 && run.running(); ++tick)
-            std::this_thread::sleep_for(100ms);
-    }
-    return run.waitForEnd(2s);
+    const std::optional<WatchedEndingKey> key = watch.waitForEndingKey(keyLimit);
+    EXPECT_TRUE(key) << "no key ended the wait: " << watch.contents();
+    const ProcessEnd end = run.waitForEnd(keyLimit);
+    EXPECT_TRUE(end.finished) << "the program did not end after its wait";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(0, end.exitStatus);
+    return key;
 }
 
+// A key of the X keyboard, and whether it ends the wait.
 struct WindowKey {
     const char* name;
     const char* key;          // xdotool's name of the key, or of a chord
+    bool endsTheWait;
     bool withNumLock = false; // pressed with Num Lock switched on first
 };
 
@@ -131,78 +141,75 @@ std::string keyName(const ::testing::TestParamInfo<WindowKey>& info)
     return info.param.name;
 }
 
-class KeyThatEndsTheWait : public WindowConsole, public ::testing::WithParamInterface<WindowKey> {};
+// xdotool names the keypad keys by what they are with Num Lock off: KP_Begin
+// is keypad 5, KP_Delete the keypad point; with Num Lock on they yield the
+// digit and the point.
+const WindowKey windowKeys[] = {
+    {"Escape", "Escape", true},
+    {"CtrlC", "ctrl+c", true},
+    {"CtrlZ", "ctrl+z", true},
+    {"Enter", "Return", true},
+    {"Letter", "q", true},
+    {"F1", "F1", true},
+    {"ArrowUp", "Up", true},
+    {"Keypad5NumLockOn", "KP_Begin", true, true},
+    {"KeypadPointNumLockOn", "KP_Delete", true, true},
+    {"Shift", "Shift_L", false},
+    {"Ctrl", "Control_L", false},
+    {"Alt", "Alt_L", false},
+    {"CapsLock", "Caps_Lock", false},
+    {"NumLock", "Num_Lock", false},
+    {"ScrollLock", "Scroll_Lock", false},
+    {"Keypad5NumLockOff", "KP_Begin", false},
+};
 
-TEST_P(KeyThatEndsTheWait, EndsItWithStatusZero)
+class WindowConsoleKey : public WindowConsole, public ::testing::WithParamInterface<WindowKey> {};
+
+// The key pressed once, after the wait takes keys: it ends the wait with
+// status 0, or the wait goes on and ends at the next letter pressed.
+TEST_P(WindowConsoleKey, PressedOnceEndsTheWaitOrLeavesItWaiting)
 {
-    WindowConsoleRun run(*display_, windowsCalculator());
+    KeyWaitWatchFile watch;
+    WindowConsoleRun run(*display_, windowsWatchedCalculator(), watch.environment());
     // Num Lock goes on before the entries, so its own press comes before
     // the wait and is discarded with the rest.
     LockToggles locks(*display_);
-    ASSERT_NO_FATAL_FAILURE(reachTheWait(run, [&] {
+    ASSERT_NO_FATAL_FAILURE(reachTheWait(run, watch, [&] {
         if (GetParam().withNumLock) {
             ASSERT_TRUE(locks.press("Num_Lock"));
         }
     }));
-    const ProcessEnd end = pressUntilEnded(run, GetParam().key);
-    ASSERT_TRUE(end.finished) << "the key did not end the wait";
-    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
-    EXPECT_EQ(0, end.exitStatus);
-}
-
-// xdotool names the keypad keys by what they are with Num Lock off: KP_Begin
-// is keypad 5, KP_Delete the keypad point; with Num Lock on they yield the
-// digit and the point.
-INSTANTIATE_TEST_SUITE_P(Keys, KeyThatEndsTheWait,
-                         ::testing::Values(WindowKey{"Escape", "Escape"}, WindowKey{"CtrlC", "ctrl+c"},
-                                           WindowKey{"CtrlZ", "ctrl+z"}, WindowKey{"Enter", "Return"},
-                                           WindowKey{"Letter", "q"}, WindowKey{"F1", "F1"},
-                                           WindowKey{"ArrowUp", "Up"},
-                                           WindowKey{"Keypad5NumLockOn", "KP_Begin", true},
-                                           WindowKey{"KeypadPointNumLockOn", "KP_Delete", true}),
-                         keyName);
-
-class KeyThatDoesNotEndTheWait : public WindowConsole, public ::testing::WithParamInterface<WindowKey> {};
-
-TEST_P(KeyThatDoesNotEndTheWait, LeavesItWaitingForALetter)
-{
-    WindowConsoleRun run(*display_, windowsCalculator());
-    ASSERT_NO_FATAL_FAILURE(reachTheWait(run));
     const std::string key = GetParam().key;
-    LockToggles locks(*display_);
-    ASSERT_TRUE(isLockKey(key) ? locks.press(key) : run.press(key));
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(run.running()) << "the key ended the wait";
-
-    const ProcessEnd end = pressUntilEnded(run, "q");
-    ASSERT_TRUE(end.finished) << "a letter did not end the wait";
-    EXPECT_EQ(0, end.exitStatus);
+    ASSERT_TRUE(isLockKey(key) ? locks.press(key) : run.press(key)) << "xdotool failed";
+    if (!GetParam().endsTheWait) {
+        ASSERT_TRUE(run.press("q")) << "xdotool failed";
+    }
+    const std::optional<WatchedEndingKey> ending = waitForTheEnd(run, watch);
+    if (ending && !GetParam().endsTheWait) {
+        EXPECT_EQ(static_cast<unsigned>('q'), ending->character) << "the key ended the wait";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyThatDoesNotEndTheWait,
-                         ::testing::Values(WindowKey{"Shift", "Shift_L"}, WindowKey{"Ctrl", "Control_L"},
-                                           WindowKey{"Alt", "Alt_L"}, WindowKey{"CapsLock", "Caps_Lock"},
-                                           WindowKey{"NumLock", "Num_Lock"},
-                                           WindowKey{"ScrollLock", "Scroll_Lock"},
-                                           WindowKey{"Keypad5NumLockOff", "KP_Begin"}),
-                         keyName);
+INSTANTIATE_TEST_SUITE_P(Keys, WindowConsoleKey, ::testing::ValuesIn(windowKeys), keyName);
 
 TEST_F(WindowConsole, KeysPressedBeforeThePromptDoNotEndTheWait)
 {
-    WindowConsoleRun run(*display_, windowsCalculator());
+    KeyWaitWatchFile watch;
+    // The wait discards its input once the a is there.
+    WindowConsoleRun run(*display_, windowsWatchedCalculator(), watch.environment('a'));
     // Pressed while the program waits for its entries, which no console
     // read takes: they are in the console's input when the wait begins.
-    ASSERT_NO_FATAL_FAILURE(reachTheWait(run, [&] {
+    ASSERT_NO_FATAL_FAILURE(reachTheWait(run, watch, [&] {
         for (const char* key : {"z", "Return", "a"})
             ASSERT_TRUE(display_->press(key));
-        std::this_thread::sleep_for(500ms);
     }));
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(run.running()) << "a key pressed before the prompt ended the wait";
+    ASSERT_TRUE(watch.typeAheadWasPending())
+        << "the keys were not in the console when the wait began: " << watch.contents();
 
-    const ProcessEnd end = pressUntilEnded(run, "k");
-    ASSERT_TRUE(end.finished) << "a letter did not end the wait";
-    EXPECT_EQ(0, end.exitStatus);
+    ASSERT_TRUE(run.press("k")) << "xdotool failed";
+    const std::optional<WatchedEndingKey> ending = waitForTheEnd(run, watch);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(static_cast<unsigned>('k'), ending->character) << "a key pressed before the prompt ended the wait";
 }
 
 class KeyWaitProbeKey : public WindowConsole, public ::testing::WithParamInterface<WindowKey> {};
@@ -211,12 +218,15 @@ class KeyWaitProbeKey : public WindowConsole, public ::testing::WithParamInterfa
 // than the process being ended, and the console's input mode is restored.
 TEST_P(KeyWaitProbeKey, WaitReturnsAndRestoresTheConsoleMode)
 {
-    WindowConsoleRun run(*display_, windowsKeyWaitProbe());
+    KeyWaitWatchFile watch;
+    WindowConsoleRun run(*display_, windowsKeyWaitProbe(), watch.environment());
     ASSERT_TRUE(run.showWindow()) << "no console window\n" << run.whyNoWindow();
     ASSERT_TRUE(run.waitForOutputEnding(dialogue_texts::closingPrompt)) << run.output();
-    std::this_thread::sleep_for(500ms);
-    const ProcessEnd end = pressUntilEnded(run, GetParam().key);
-    ASSERT_TRUE(end.finished) << "the key did not end the wait";
+    ASSERT_TRUE(watch.waitUntilTakesKeys(keyLimit)) << "the wait did not begin: " << watch.contents();
+    ASSERT_TRUE(run.press(GetParam().key)) << "xdotool failed";
+    ASSERT_TRUE(watch.waitForEndingKey(keyLimit)) << "the key did not end the wait: " << watch.contents();
+    const ProcessEnd end = run.waitForEnd(keyLimit);
+    ASSERT_TRUE(end.finished) << "the probe did not end after its wait";
     EXPECT_NE(std::string::npos, run.output().find(key_wait_probe::waitEnded))
         << "the process ended without the wait returning: " << run.output();
     EXPECT_EQ(key_wait_probe::modeRestored, end.exitStatus);
@@ -224,7 +234,7 @@ TEST_P(KeyWaitProbeKey, WaitReturnsAndRestoresTheConsoleMode)
 
 // Ctrl+C would interrupt the program if the wait left it to the console.
 INSTANTIATE_TEST_SUITE_P(Keys, KeyWaitProbeKey,
-                         ::testing::Values(WindowKey{"CtrlC", "ctrl+c"}, WindowKey{"Escape", "Escape"}),
+                         ::testing::Values(WindowKey{"CtrlC", "ctrl+c", true}, WindowKey{"Escape", "Escape", true}),
                          keyName);
 
 } // namespace

@@ -15,17 +15,22 @@
 // a Windows console gives it ESC: the wait takes it by its key code.
 // Ctrl+Break and closing the console window are checked nowhere: they have
 // no terminal bytes, and the window console's are not sent by xdotool.
+//
+// The calculator here is vexlar-calc-watched.exe, whose key wait says when
+// it takes keys (key_wait_watch.h): each key is typed once, after that.
 
 #include "support/dialogue_texts.h"
 #include "windows/key_wait_probe.h"
+#include "windows/key_wait_watch_file.h"
 #include "program/program_process.h"
 #include "windows/wine_process.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <ostream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -33,6 +38,9 @@ using namespace std::chrono_literals;
 
 // Generous, as Wine starts slowly on a busy machine.
 constexpr auto screenLimit = 60s;
+// From the wait's report that it takes keys, or from a key typed, to what
+// follows from it.
+constexpr auto keyLimit = 20s;
 
 // The worked example's nine entries, typed on one line at the first prompt.
 const std::string exampleLine = "3 1 2 2 .5 300 100 2 1";
@@ -55,9 +63,17 @@ bool showsAtEnd(const std::string& shown, const std::string& text)
     return have.size() >= want.size() && have.compare(have.size() - want.size(), want.size(), want) == 0;
 }
 
+// The watched calculator under Wine, reporting to `watch`.
+Command watchedCalculator(const KeyWaitWatchFile& watch, std::optional<char> typeAhead = std::nullopt)
+{
+    return wineCommand(windowsWatchedCalculator(), watch.environment(typeAhead));
+}
+
 // Answers the nine prompts in one line, with `typeAhead` typed right after
-// it, and waits until the figures and the closing prompt are on screen.
-void answerAndReachTheWait(TerminalSession& session, const std::string& typeAhead = "")
+// it, and waits until the figures and the closing prompt are on screen and
+// the wait takes keys.
+void answerAndReachTheWait(TerminalSession& session, const KeyWaitWatchFile& watch,
+                           const std::string& typeAhead = "")
 {
     const std::string firstPrompt = dialogue_texts::heading + dialogue_texts::prompts[0];
     ASSERT_TRUE(session.waitForScreen(
@@ -71,53 +87,45 @@ void answerAndReachTheWait(TerminalSession& session, const std::string& typeAhea
         [](const std::string& shown) { return showsAtEnd(shown, dialogue_texts::closingPrompt); },
         screenLimit))
         << session.screen();
+    ASSERT_TRUE(watch.waitUntilTakesKeys(keyLimit)) << "the wait did not begin: " << watch.contents();
 }
 
-// True when the program ends within `limit`.
-bool endsWithin(TerminalSession& session, std::chrono::milliseconds limit)
+// The key press that ended the wait, once the program has ended; fails the
+// test when either did not happen within keyLimit.
+std::optional<WatchedEndingKey> waitForTheEnd(TerminalSession& session, const KeyWaitWatchFile& watch)
 {
-    const auto deadline = TerminalSession::Clock::now() + limit;
-    while (session.running()) {
-        if (TerminalSession::Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
-// Presses `key` until the program ends, a few times at most. The prompt shows
-// a moment before the wait begins, and a key that comes before it is
-// rightly discarded; every press is the same key, so any that ends the wait
-// shows that this key counts.
-ProcessEnd pressUntilEnded(TerminalSession& session, const std::string& key)
-{
-    for (int press = 0; press < 5; ++press) {
-        std::this_thread::sleep_for(300ms);
-        session.type(key);
-        if (endsWithin(session, 3s))
-            break;
-    }
-    return session.waitForEnd(1s);
-}
-
-TEST(WindowsKeyWaitInConsole, TypedDialogueShowsTheFiguresAndWaits)
-{
-    TerminalSession session(wineCommand(windowsCalculator()));
-    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
-    EXPECT_EQ(visibleCharacters(typedExampleScreen()), visibleCharacters(session.screen()));
-    std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(session.running()) << "the wait ended without a key";
-
-    const ProcessEnd end = pressUntilEnded(session, "q");
-    ASSERT_TRUE(end.finished) << "the key did not end the wait";
+    const std::optional<WatchedEndingKey> key = watch.waitForEndingKey(keyLimit);
+    EXPECT_TRUE(key) << "no key ended the wait: " << watch.contents();
+    const ProcessEnd end = session.waitForEnd(keyLimit);
+    EXPECT_TRUE(end.finished) << "the program did not end after its wait";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
     EXPECT_EQ(0, end.exitStatus);
+    return key;
+}
+
+TEST(WindowsKeyWaitInConsole, TypedDialogueShowsTheFiguresAndWaitsForAKey)
+{
+    KeyWaitWatchFile watch;
+    TerminalSession session(watchedCalculator(watch));
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session, watch));
+    EXPECT_EQ(visibleCharacters(typedExampleScreen()), visibleCharacters(session.screen()));
+
+    session.type("q");
+    // Ended by the q typed, not of itself or by anything before.
+    const std::optional<WatchedEndingKey> key = waitForTheEnd(session, watch);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(static_cast<unsigned>('q'), key->character);
     EXPECT_EQ(visibleCharacters(typedExampleScreen()), visibleCharacters(session.screen()))
         << "the key was echoed, or something was written after the wait";
 }
 
+// A key as the terminal sends it, and whether it ends the wait. Every key
+// a terminal can send ends it; the keys that do not are pressed in the
+// window console (window_console_test.cpp).
 struct KeyCase {
     const char* name;
     std::string bytes; // what the terminal sends for the key
+    bool endsTheWait;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os)
@@ -125,39 +133,51 @@ void PrintTo(const KeyCase& c, std::ostream* os)
     *os << c.name;
 }
 
+const KeyCase terminalKeys[] = {
+    {"Letter", "q", true},        {"F1", "\x1bOP", true},     {"F12", "\x1b[24~", true},
+    {"ArrowUp", "\x1b[A", true},  {"Home", "\x1b[H", true},   {"Delete", "\x1b[3~", true},
+    {"Enter", "\r", true},        {"Tab", "\t", true},        {"Escape", "\x1b", true},
+    {"AccentedLetter", "\xc3\xa9", true},
+};
+
 class WindowsKeyWaitKeys : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(WindowsKeyWaitKeys, OneKeyEndsTheWaitWithStatusZero)
+// The key typed once, after the wait takes keys: it ends the wait, or the
+// wait goes on and ends at the next letter typed.
+TEST_P(WindowsKeyWaitKeys, OneKeyTypedOnceEndsTheWaitOrLeavesItWaiting)
 {
-    TerminalSession session(wineCommand(windowsCalculator()));
-    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
-    const ProcessEnd end = pressUntilEnded(session, GetParam().bytes);
-    ASSERT_TRUE(end.finished) << "the key did not end the wait";
-    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
-    EXPECT_EQ(0, end.exitStatus);
+    KeyWaitWatchFile watch;
+    TerminalSession session(watchedCalculator(watch));
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session, watch));
+    session.type(GetParam().bytes);
+    if (!GetParam().endsTheWait) {
+        session.type("k");
+    }
+    const std::optional<WatchedEndingKey> key = waitForTheEnd(session, watch);
+    if (key && !GetParam().endsTheWait) {
+        EXPECT_EQ(static_cast<unsigned>('k'), key->character) << "the key ended the wait";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, WindowsKeyWaitKeys,
-                         ::testing::Values(KeyCase{"Letter", "q"}, KeyCase{"F1", "\x1bOP"},
-                                           KeyCase{"F12", "\x1b[24~"}, KeyCase{"ArrowUp", "\x1b[A"},
-                                           KeyCase{"Home", "\x1b[H"}, KeyCase{"Delete", "\x1b[3~"},
-                                           KeyCase{"Enter", "\r"}, KeyCase{"Tab", "\t"},
-                                           KeyCase{"Escape", "\x1b"}, KeyCase{"AccentedLetter", "\xc3\xa9"}),
+INSTANTIATE_TEST_SUITE_P(Keys, WindowsKeyWaitKeys, ::testing::ValuesIn(terminalKeys),
                          [](const ::testing::TestParamInfo<KeyCase>& info) {
                              return std::string(info.param.name);
                          });
 
 TEST(WindowsKeyWaitInConsole, KeysTypedBeforeTheWaitDoNotEndIt)
 {
-    TerminalSession session(wineCommand(windowsCalculator()));
-    // A whole extra line and a partial one, typed along with the entries.
-    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session, "zz\rab"));
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_TRUE(session.running()) << "type-ahead ended the wait";
+    KeyWaitWatchFile watch;
+    // A whole extra line and a partial one, typed along with the entries;
+    // the wait discards its input once the b is there.
+    TerminalSession session(watchedCalculator(watch, 'b'));
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session, watch, "zz\rab"));
+    ASSERT_TRUE(watch.typeAheadWasPending())
+        << "the type-ahead was not in the console when the wait began: " << watch.contents();
 
-    const ProcessEnd end = pressUntilEnded(session, "k");
-    ASSERT_TRUE(end.finished) << "the key did not end the wait";
-    EXPECT_EQ(0, end.exitStatus);
+    session.type("k");
+    const std::optional<WatchedEndingKey> key = waitForTheEnd(session, watch);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(static_cast<unsigned>('k'), key->character) << "type-ahead ended the wait";
 }
 
 // The closing wait alone, in the key-wait probe, which shows whether the
@@ -165,13 +185,17 @@ TEST(WindowsKeyWaitInConsole, KeysTypedBeforeTheWaitDoNotEndIt)
 // console's input mode was restored.
 TEST(WindowsKeyWaitProbe, WaitReturnsAndRestoresTheConsoleMode)
 {
-    TerminalSession session(wineCommand(windowsKeyWaitProbe()));
+    KeyWaitWatchFile watch;
+    TerminalSession session(wineCommand(windowsKeyWaitProbe(), watch.environment()));
     ASSERT_TRUE(session.waitForScreen(
         [](const std::string& shown) { return showsAtEnd(shown, dialogue_texts::closingPrompt); },
         screenLimit))
         << session.screen();
-    const ProcessEnd end = pressUntilEnded(session, "q");
-    ASSERT_TRUE(end.finished) << "the key did not end the wait";
+    ASSERT_TRUE(watch.waitUntilTakesKeys(keyLimit)) << "the wait did not begin: " << watch.contents();
+    session.type("q");
+    ASSERT_TRUE(watch.waitForEndingKey(keyLimit)) << "the key did not end the wait: " << watch.contents();
+    const ProcessEnd end = session.waitForEnd(keyLimit);
+    ASSERT_TRUE(end.finished) << "the probe did not end after its wait";
     // Under Wine a process that is ended early exits with status 0 as well,
     // so only the line written after the wait tells that it returned.
     EXPECT_TRUE(showsAtEnd(session.screen(), key_wait_probe::waitEnded))

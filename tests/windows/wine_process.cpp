@@ -4,15 +4,23 @@
 #include <cstdlib>
 #include <vector>
 
-Command wineCommand(const std::string& exe)
+Command wineCommand(const std::string& exe, const std::vector<std::string>& environment)
 {
     // env sets the variables for Wine alone, leaving the test's own alone.
-    return {"/usr/bin/env", "WINEPREFIX=" VEXLAR_WINE_PREFIX, "WINEDEBUG=-all", VEXLAR_WINE, exe};
+    Command command{"/usr/bin/env", "WINEPREFIX=" VEXLAR_WINE_PREFIX, "WINEDEBUG=-all"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.insert(command.end(), {VEXLAR_WINE, exe});
+    return command;
 }
 
 std::string windowsCalculator()
 {
     return VEXLAR_WINDOWS_BUILD_DIR "/vexlar-calc.exe";
+}
+
+std::string windowsWatchedCalculator()
+{
+    return VEXLAR_WINDOWS_BUILD_DIR "/tests/vexlar-calc-watched.exe";
 }
 
 std::string windowsKeyWaitProbe()

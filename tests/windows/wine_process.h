@@ -6,13 +6,19 @@
 #include "program/program_process.h"
 
 #include <string>
+#include <vector>
 
 // Runs the Windows program `exe` under Wine, in the tests' own Wine prefix
-// and with Wine's debugging output off.
-Command wineCommand(const std::string& exe);
+// and with Wine's debugging output off, and with the NAME=value words of
+// `environment` in its environment.
+Command wineCommand(const std::string& exe, const std::vector<std::string>& environment = {});
 
 // The cross-built calculator, vexlar-calc.exe.
 std::string windowsCalculator();
+
+// The calculator built with the watched key wait (key_wait_watch.h),
+// vexlar-calc-watched.exe: the program's own sources but for that.
+std::string windowsWatchedCalculator();
 
 // The cross-built key-wait probe (key_wait_probe.h): the closing wait alone.
 std::string windowsKeyWaitProbe();

@@ -1,0 +1,50 @@
+#pragma once
+
+// The Linux side of the watched key wait (key_wait_watch.h): a watch file of
+// one run of a watched Windows test program, and waits on its lines, so that
+// a test presses a key once, when it is known to reach the wait.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The key press that ended a watched wait.
+struct WatchedEndingKey {
+    unsigned virtualKey = 0;
+    unsigned character = 0; // the character's code; 0 for none
+};
+
+// A watch file in a folder of its own under /tmp, removed with the object.
+class KeyWaitWatchFile {
+public:
+    KeyWaitWatchFile();
+    ~KeyWaitWatchFile();
+    KeyWaitWatchFile(const KeyWaitWatchFile&) = delete;
+    KeyWaitWatchFile& operator=(const KeyWaitWatchFile&) = delete;
+
+    // The NAME=value words, for env, that give a watched program this file
+    // (through Wine's drive Z:, the root of the Linux tree). With
+    // `typeAhead`, the wait holds its discarding of earlier input until a
+    // press of that character's key is in the console.
+    std::vector<std::string> environment(std::optional<char> typeAhead = std::nullopt) const;
+    // Waits until the wait takes keys: its earlier input discarded, raw mode
+    // on. False after `limit`.
+    bool waitUntilTakesKeys(std::chrono::milliseconds limit) const;
+    // Waits until the wait reports the key press that ended it; none after
+    // `limit`.
+    std::optional<WatchedEndingKey> waitForEndingKey(std::chrono::milliseconds limit) const;
+    // True when the wait found the named type-ahead in the console before
+    // it discarded the console's input.
+    bool typeAheadWasPending() const;
+    // The file's lines so far, for a failure's message.
+    std::string contents() const;
+
+private:
+    // The first line that begins with `start`, once there is one; none after
+    // `limit`.
+    std::optional<std::string> waitForLine(const std::string& start, std::chrono::milliseconds limit) const;
+
+    std::string folder_;
+    std::string path_;
+};
