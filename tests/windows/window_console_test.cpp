@@ -186,7 +186,8 @@ TEST_P(WindowConsoleKey, PressedOnceEndsTheWaitOrLeavesItWaiting)
     }
     const std::optional<WatchedEndingKey> ending = waitForTheEnd(run, watch);
     if (ending && !GetParam().endsTheWait) {
-        EXPECT_EQ(static_cast<unsigned>('q'), ending->character) << "the key ended the wait";
+        // By the Q key's code, as Caps Lock makes its character Q.
+        EXPECT_EQ(static_cast<unsigned>('Q'), ending->virtualKey) << "the key ended the wait";
     }
 }
 
