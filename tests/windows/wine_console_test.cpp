@@ -194,12 +194,14 @@ TEST(WindowsKeyWaitProbe, WaitReturnsAndRestoresTheConsoleMode)
     ASSERT_TRUE(watch.waitUntilTakesKeys(keyLimit)) << "the wait did not begin: " << watch.contents();
     session.type("q");
     ASSERT_TRUE(watch.waitForEndingKey(keyLimit)) << "the key did not end the wait: " << watch.contents();
+    // Under Wine a process that is ended early exits with status 0 as well,
+    // so only the line written after the wait tells that it returned. It
+    // may reach the terminal after the process has ended: waited for.
+    EXPECT_TRUE(session.waitForScreen(
+        [](const std::string& shown) { return showsAtEnd(shown, key_wait_probe::waitEnded); }, keyLimit))
+        << "the process ended without the wait returning: " << session.screen();
     const ProcessEnd end = session.waitForEnd(keyLimit);
     ASSERT_TRUE(end.finished) << "the probe did not end after its wait";
-    // Under Wine a process that is ended early exits with status 0 as well,
-    // so only the line written after the wait tells that it returned.
-    EXPECT_TRUE(showsAtEnd(session.screen(), key_wait_probe::waitEnded))
-        << "the process ended without the wait returning";
     EXPECT_EQ(key_wait_probe::modeRestored, end.exitStatus);
 }
 
