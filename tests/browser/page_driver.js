@@ -113,9 +113,12 @@ async function openPage(browser, {url = pageUrl, contextOptions = {}} = {}) {
   return {page, context, requests, problems};
 }
 
-// Everything the console shows: the role="log" element's text.
+// Everything the console shows: the text of the role="log" element (what
+// the program wrote and the lines handed to it) and of the line being typed
+// after it, both in the #screen element.
+const screenSelector = '#screen';
 function logText(page) {
-  return page.locator('[role="log"]').textContent();
+  return page.locator(screenSelector).textContent();
 }
 
 // Waits until the console's text is `text` (how: 'equal'), ends with it
@@ -123,10 +126,10 @@ function logText(page) {
 // deadline.
 async function waitForLog(page, how, text) {
   try {
-    await page.waitForFunction(([how, text]) => {
-      const shown = document.querySelector('[role="log"]').textContent;
+    await page.waitForFunction(([how, text, screenSelector]) => {
+      const shown = document.querySelector(screenSelector).textContent;
       return how === 'equal' ? shown === text : how === 'ending' ? shown.endsWith(text) : shown.includes(text);
-    }, [how, text], {timeout: deadline, polling: 'raf'});
+    }, [how, text, screenSelector], {timeout: deadline, polling: 'raf'});
   } catch (error) {
     assert.fail(`the console did not show ${how} ${JSON.stringify(text)} within ${deadline} ms; it shows:\n` +
                 JSON.stringify(await logText(page)));

@@ -23,7 +23,11 @@ const desktop = {viewport: {width: 1280, height: 800}};
 async function layout(page) {
   return page.evaluate((prompt) => {
     const log = document.querySelector('[role="log"]');
-    const text = log.firstChild;
+    // The log grows a text node at a time: the prompt is one of them.
+    const walker = document.createTreeWalker(log, NodeFilter.SHOW_TEXT);
+    let text = walker.nextNode();
+    while (!text.data.includes(prompt))
+      text = walker.nextNode();
     const at = text.data.indexOf(prompt);
     const range = document.createRange();
     range.setStart(text, at);
@@ -104,7 +108,8 @@ test('on a desktop, the console is at least 80 columns wide and in a monospace f
     probe.style.font = getComputedStyle(log).font;
     const width = probe.getBoundingClientRect().width / 10;
     probe.remove();
-    return log.clientWidth / width;
+    // The log runs inline in the screen, the block that sets the width.
+    return document.getElementById('screen').clientWidth / width;
   });
   assert.ok(columns >= 80, `the console is ${columns} columns wide`);
   assert.deepEqual(problems, []);
