@@ -1,0 +1,203 @@
+// The page on a phone with its on-screen keyboard: the page's own keys
+// (Enter, and a minus sign that decimal keypads often lack) stay in the
+// visible part of the screen and never cover the line being typed, city
+// after city; the Enter key says what it does during the closing wait; a
+// comma, typed or pasted, is the decimal point.
+//
+// What headless Chromium can emulate of an open keyboard: a shorter
+// viewport (what Chrome on Android does with interactive-widget=
+// resizes-content), and a visual viewport smaller than the page's and
+// moved within it (a pinch zoom, through the DevTools protocol's page scale
+// factor), which the page follows as it follows a keyboard that shrinks
+// only the visual viewport (iOS Safari). A keyboard that shrinks the
+// visual viewport's height alone cannot be emulated.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { after, before, test } = require('node:test');
+const {
+  launchBrowser, logText, openPage, texts, waitForLogEnding, waitForLogEqual,
+} = require('./page_driver');
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+
+// Where the cursor, the typed text and the page's keys are, against the
+// visual viewport, in the layout viewport's coordinates: what is out of
+// sight or covered, as a list of faults.
+async function coveredOrHidden(page) {
+  return page.evaluate(() => {
+    const viewport = window.visualViewport;
+    const view = {left: viewport.offsetLeft, top: viewport.offsetTop,
+                  right: viewport.offsetLeft + viewport.width, bottom: viewport.offsetTop + viewport.height};
+    const slack = 1; // the visual viewport scrolls by whole pixels
+    const across = (r) => r.left >= view.left - slack && r.right <= view.right + slack;
+    const upright = (r) => r.top >= view.top - slack && r.bottom <= view.bottom + slack;
+    // The typed text's lines in the visible height; across, a zoomed view
+    // narrower than a line cannot show both a line's end and the cursor
+    // wrapped to the next line's start.
+    const inside = (r, name) => upright(r) && (name === 'typed text' || across(r));
+    const meet = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    const typing = [['cursor', document.getElementById('cursor').getBoundingClientRect()]];
+    for (const rect of document.getElementById('line').getClientRects())
+      typing.push(['typed text', rect]);
+    const keys = [...document.querySelectorAll('#touch-keys button')]
+      .filter((button) => !button.hidden)
+      .map((button) => [button.id, button.getBoundingClientRect()]);
+    const faults = [];
+    for (const [name, rect] of typing.concat(keys)) {
+      if (!inside(rect, name))
+        faults.push(`${name} out of sight: ${JSON.stringify(rect)} in ${JSON.stringify(view)}`);
+    }
+    for (const [name, rect] of typing) {
+      for (const [key, keyRect] of keys) {
+        if (meet(rect, keyRect))
+          faults.push(`${name} ${JSON.stringify(rect)} under ${key} ${JSON.stringify(keyRect)}`);
+      }
+    }
+    return faults;
+  });
+}
+
+// Taps one of the page's keys where it is, with no scrolling first: a key
+// out of sight or under something else takes no tap. (The DevTools
+// protocol's touch points are CSS pixels from the visual viewport's
+// corner, at any zoom.)
+async function tapKey(page, id) {
+  const at = await page.evaluate((id) => {
+    const rect = document.getElementById(id).getBoundingClientRect();
+    return {x: rect.left + rect.width / 2 - window.visualViewport.offsetLeft,
+            y: rect.top + rect.height / 2 - window.visualViewport.offsetTop};
+  }, id);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// Types a city's entries as the on-screen keyboard does, each ended with
+// the page's Enter key, checking at every prompt, with the entry typed,
+// that nothing is hidden; then ends the wait with the same key.
+async function typeCityOnScreen(page, entries, screenBefore) {
+  let screen = screenBefore + texts.heading;
+  for (let i = 0; i < entries.length; ++i) {
+    screen += texts.prompts[i];
+    await waitForLogEqual(page, screen);
+    await page.keyboard.insertText(entries[i]);
+    screen += entries[i];
+    await waitForLogEqual(page, screen);
+    assert.deepEqual(await coveredOrHidden(page), [], `at prompt ${i + 1} with ${entries[i]} typed`);
+    assert.equal(await page.locator('#enter').textContent(), 'Enter');
+    await tapKey(page, 'enter');
+    screen += '\n';
+  }
+  await waitForLogEnding(page, texts.closingPrompt);
+  assert.equal(await page.locator('#enter').textContent(), 'Next city', 'the Enter key during the closing wait');
+  assert.equal(await page.locator('#minus').isVisible(), false, 'the minus key shows during the closing wait');
+  assert.deepEqual(await coveredOrHidden(page), [], 'at the closing wait');
+  const shown = await logText(page);
+  await tapKey(page, 'enter');
+  return shown + '\n\n';
+}
+
+const keyboards = [
+  {name: 'a whole phone screen', viewport: phone.viewport},
+  {name: 'a screen shortened by the keyboard', viewport: {width: 390, height: 400}},
+  {name: 'a visual viewport zoomed into the page', viewport: phone.viewport, pageScale: 2},
+];
+for (const keyboard of keyboards) {
+  test(`on ${keyboard.name}, the page's keys stay in sight and off the typed line, city after city`, async () => {
+    const {page, context, problems} = await openPage(browser, {contextOptions: {...phone, viewport: keyboard.viewport}});
+    await waitForLogEnding(page, texts.prompts[0]);
+    await page.locator('[role="log"]').tap();
+    if (keyboard.pageScale) {
+      const session = await context.newCDPSession(page);
+      await session.send('Emulation.setPageScaleFactor', {pageScaleFactor: keyboard.pageScale});
+      await page.waitForFunction((scale) => window.visualViewport.scale === scale, keyboard.pageScale);
+    }
+    let screen = '';
+    for (let city = 0; city < 3; ++city)
+      screen = await typeCityOnScreen(page, texts.exampleEntries, screen);
+    await waitForLogEqual(page, screen + texts.heading + texts.prompts[0]);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}
+
+// The figures of one city typed line by line at a desktop's keyboard.
+async function figuresOfTyped(page, entries) {
+  const start = await logText(page);
+  for (const entry of entries) {
+    await page.keyboard.type(entry);
+    await page.keyboard.press('Enter');
+  }
+  await waitForLogEnding(page, texts.closingPrompt);
+  const shown = (await logText(page)).slice(start.length);
+  await page.keyboard.press('Enter');
+  await waitForLogEnding(page, texts.prompts[0]);
+  return shown;
+}
+
+test('a comma typed or pasted is the decimal point: the line shows a point, and the program reads one', async () => {
+  const {page, context, problems} = await openPage(browser, {
+    contextOptions: {permissions: ['clipboard-read', 'clipboard-write']},
+  });
+  await waitForLogEnding(page, texts.prompts[0]);
+  const withPoints = ['3', '1', '2', '2', '.5', '300', '100', '2', '.25'];
+  const byPoints = await figuresOfTyped(page, withPoints);
+  assert.match(byPoints, /Percent: \d/, 'the run with points has no figures');
+
+  const byCommas = await figuresOfTyped(page, ['3', '1', '2', '2', ',5', '300', '100', '2', '0,25']);
+  assert.equal(byCommas, byPoints.replace('.25\n', '0.25\n'));
+
+  // Pasted: one entry at a time (the input's own paste), and all nine
+  // with line ends (the page's).
+  let start = await logText(page);
+  for (const entry of ['3', '1', '2', '2', ',5', '300', '100', '2', '0,25']) {
+    await page.evaluate((text) => navigator.clipboard.writeText(text), entry);
+    await page.keyboard.press('ControlOrMeta+V');
+    await waitForLogEnding(page, entry.replace(',', '.'));
+    await page.keyboard.press('Enter');
+  }
+  await waitForLogEnding(page, texts.closingPrompt);
+  assert.equal((await logText(page)).slice(start.length), byPoints.replace('.25\n', '0.25\n'));
+  await page.keyboard.press('Enter');
+  await waitForLogEnding(page, texts.prompts[0]);
+  start = await logText(page);
+  await page.evaluate((text) => navigator.clipboard.writeText(text), '3\n1\n2\n2\n,5\n300\n100\n2\n0,25\n');
+  await page.keyboard.press('ControlOrMeta+V');
+  await waitForLogEnding(page, texts.closingPrompt);
+  assert.equal((await logText(page)).slice(start.length),
+               '3\n1\n2\n2\n.5\n300\n100\n2\n0.25\n' + texts.prompts.slice(1).join('') +
+               byPoints.slice(byPoints.indexOf('The Required')));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('on a phone, the page\'s minus key types a minus sign, as a keyboard\'s does', async () => {
+  const entries = ['3', '1', '2', '2', '.5', '300', '100', '-2', '1'];
+  const desktop = await openPage(browser);
+  await waitForLogEnding(desktop.page, texts.prompts[0]);
+  const typed = await figuresOfTyped(desktop.page, entries);
+  await desktop.context.close();
+
+  const {page, context, problems} = await openPage(browser, {contextOptions: phone});
+  await waitForLogEnding(page, texts.prompts[0]);
+  await page.locator('[role="log"]').tap();
+  for (const entry of entries) {
+    if (entry.startsWith('-')) {
+      await tapKey(page, 'minus');
+      await waitForLogEnding(page, '-');
+      await page.keyboard.insertText(entry.slice(1));
+    } else {
+      await page.keyboard.insertText(entry);
+    }
+    await tapKey(page, 'enter');
+  }
+  await waitForLogEnding(page, texts.closingPrompt);
+  assert.equal((await logText(page)).slice((texts.heading + texts.prompts[0]).length - texts.prompts[0].length),
+               texts.prompts[0] + typed);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', 'the minus key took the focus');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
