@@ -87,12 +87,15 @@ async function servePage() {
 }
 
 // Opens the page at `url` (the file by default) in a new browser context
-// with `contextOptions` (a phone's, say). Every request the page makes is
+// with `contextOptions` (a phone's, say), running `initScript` (a function)
+// in it before the page's own scripts if one is given. Every request the page makes is
 // recorded, and any but for the page itself and data: or blob: URLs is
 // refused; so is every console error and uncaught exception. Returns
 // {page, context, requests, problems}.
-async function openPage(browser, {url = pageUrl, contextOptions = {}} = {}) {
+async function openPage(browser, {url = pageUrl, contextOptions = {}, initScript = null} = {}) {
   const context = await browser.newContext(contextOptions);
+  if (initScript)
+    await context.addInitScript(initScript);
   const requests = [];
   const problems = [];
   await context.route('**/*', (route) => {

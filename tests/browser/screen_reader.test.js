@@ -1,0 +1,172 @@
+// The page as a screen reader meets it, through Chromium's accessibility
+// tree and a watch on the live region: the log only grows, so each text is
+// announced once (the line being typed is the input's, and reaches the log
+// once, at Enter, with the next prompt); the underscore rule is not read;
+// the input is named by the prompt it answers from its first focus on; and
+// axe-core finds no fault at all, best practices included.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const { after, before, test } = require('node:test');
+const {
+  launchBrowser, openPage, texts, typeKeys, waitForLogEnding,
+} = require('./page_driver');
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+
+// Records every change to the live region, from now on, in
+// window.liveRegionChanges: additions as their text, anything else
+// (removals, text changed in place) as a fault.
+function watchLiveRegion(page) {
+  return page.evaluate(() => {
+    window.liveRegionChanges = [];
+    const log = document.querySelector('[aria-live]');
+    new MutationObserver((records) => {
+      for (const record of records) {
+        if (record.type === 'characterData') {
+          window.liveRegionChanges.push({changed: record.target.data});
+        } else {
+          for (const node of record.removedNodes)
+            window.liveRegionChanges.push({removed: node.textContent});
+          for (const node of record.addedNodes)
+            window.liveRegionChanges.push({added: node.textContent});
+        }
+      }
+    }).observe(log, {childList: true, subtree: true, characterData: true});
+  });
+}
+
+// The changes recorded so far, taken once the page has drawn a frame (a
+// MutationObserver reports at the end of the task that made a change).
+async function takeChanges(page) {
+  return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+    resolve(window.liveRegionChanges.splice(0));
+  })));
+}
+
+// The accessibility tree as Chromium gives it to screen readers: the text
+// the log's node holds and the focused node's role and name.
+async function accessibilityTree(page) {
+  const session = await page.context().newCDPSession(page);
+  const {nodes} = await session.send('Accessibility.getFullAXTree');
+  await session.detach();
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const log = nodes.find((node) => node.role && node.role.value === 'log');
+  const textOf = (node) => {
+    if (node.ignored)
+      return '';
+    if (node.role && node.role.value === 'StaticText')
+      return node.name.value;
+    return (node.childIds || []).map((id) => textOf(byId.get(id))).join('');
+  };
+  // The document counts as focused too: the node is the one inside it.
+  const focused = nodes.find((node) => node.role && node.role.value !== 'RootWebArea' &&
+    (node.properties || []).some((property) => property.name === 'focused' && property.value.value));
+  return {
+    logText: log ? textOf(log) : null,
+    focused: focused ? {role: focused.role.value, name: focused.name.value} : null,
+  };
+}
+
+test('typing changes nothing in the live region; Enter adds the entry once, with the next prompt', async () => {
+  const {page, context, problems} = await openPage(browser);
+  await waitForLogEnding(page, texts.prompts[0]);
+  await typeKeys(page, texts.exampleEntries.slice(0, 5).join('\n') + '\n');
+  await waitForLogEnding(page, texts.prompts[5]);
+  await watchLiveRegion(page);
+
+  await page.keyboard.type('300');
+  await waitForLogEnding(page, texts.prompts[5] + '300');
+  assert.deepEqual(await takeChanges(page), [], 'typing 300 changed the live region');
+  const typing = await accessibilityTree(page);
+  assert.ok(typing.logText.endsWith(texts.prompts[5]), `the log reads ${JSON.stringify(typing.logText)}`);
+  assert.deepEqual(typing.focused, {role: 'textbox', name: texts.prompts[5].trim()});
+
+  await page.keyboard.press('Enter');
+  await waitForLogEnding(page, texts.prompts[6]);
+  const changes = await takeChanges(page);
+  assert.ok(changes.every((change) => 'added' in change), `not only additions: ${JSON.stringify(changes)}`);
+  assert.equal(changes.map((change) => change.added).join(''), '300\n' + texts.prompts[6]);
+  const entered = await accessibilityTree(page);
+  assert.equal(entered.logText.split('300').length - 1, 1, `the log reads ${JSON.stringify(entered.logText)}`);
+  assert.deepEqual(entered.focused, {role: 'textbox', name: texts.prompts[6].trim()});
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the underscore rule is shown but not read', async () => {
+  const {page, context, problems} = await openPage(browser);
+  await waitForLogEnding(page, texts.prompts[0]);
+  const {logText} = await accessibilityTree(page);
+  assert.equal(logText.includes('_'), false, `the log reads ${JSON.stringify(logText)}`);
+  assert.ok(logText.includes('Vexlar Calculator 0.01b - by Tarnwick'), `the log reads ${JSON.stringify(logText)}`);
+  assert.ok(await page.getByText('____________________').isVisible(), 'the rule is not shown');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// Records, in window.focusNames, the element and its aria-label at each
+// moment something takes the focus, from the page's start on.
+const recordFocus = () => {
+  window.focusNames = [];
+  document.addEventListener('focusin', (event) => {
+    window.focusNames.push({id: event.target.id, name: event.target.getAttribute('aria-label')});
+  }, true);
+};
+
+test('the input bears the prompt as its name from its first focus on, and after the Enter key is used', async () => {
+  const {page, context, problems} = await openPage(browser, {contextOptions: phone, initScript: recordFocus});
+  await waitForLogEnding(page, texts.prompts[0]);
+  const focusNames = () => page.evaluate(() => window.focusNames);
+  assert.deepEqual(await focusNames(), [{id: 'keys', name: texts.prompts[0].trim()}]);
+  assert.deepEqual((await accessibilityTree(page)).focused, {role: 'textbox', name: texts.prompts[0].trim()});
+
+  // The Enter key as a screen reader uses it: focused, then activated.
+  await page.keyboard.insertText('3');
+  await page.focus('#enter');
+  await page.keyboard.press('Space');
+  await waitForLogEnding(page, texts.prompts[1]);
+  await page.waitForFunction(() => document.activeElement.id === 'keys');
+  assert.deepEqual((await focusNames()).slice(1), [
+    {id: 'enter', name: null},
+    {id: 'keys', name: texts.prompts[1].trim()},
+  ]);
+  assert.deepEqual((await accessibilityTree(page)).focused, {role: 'textbox', name: texts.prompts[1].trim()});
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// Runs axe-core in the page. It goes in through the DevTools protocol's
+// evaluation, which the page's Content-Security-Policy does not govern (a
+// script element added to the page would be, and is refused under a policy
+// without 'unsafe-inline').
+async function axeViolations(page) {
+  const source = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+  await page.evaluate(source);
+  const violations = await page.evaluate(async () => {
+    const results = await window.axe.run(document, {resultTypes: ['violations']});
+    return results.violations.map((violation) => ({
+      rule: violation.id,
+      where: violation.nodes.map((node) => node.target.join(' ')),
+    }));
+  });
+  return violations;
+}
+
+for (const [name, contextOptions] of [['desktop', {}], ['phone', phone]]) {
+  test(`axe-core finds no violation on the ${name}, best practices included, at a prompt and at the wait`, async () => {
+    const {page, context, problems} = await openPage(browser, {contextOptions});
+    await waitForLogEnding(page, texts.prompts[0]);
+    assert.deepEqual(await axeViolations(page), [], 'at the first prompt');
+    await typeKeys(page, texts.exampleEntries.join('\n') + '\n');
+    await waitForLogEnding(page, texts.closingPrompt);
+    assert.deepEqual(await axeViolations(page), [], 'at the closing wait');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}
