@@ -110,8 +110,11 @@ test('a paste is cancelled only where the page takes it itself', async () => {
 
 test('the page has a description', async () => {
   const {page, context, problems} = await openPage(browser);
-  const description = await page.locator('meta[name="description"]').getAttribute('content');
-  assert.match(description, /calculator/i);
+  const description = await page.evaluate(() => {
+    const meta = document.querySelector('meta[name="description"]');
+    return meta ? meta.content : null;
+  });
+  assert.match(String(description), /calculator/i);
   assert.deepEqual(problems, []);
   await context.close();
 });
