@@ -27,9 +27,11 @@ const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobi
 
 // Where the cursor, the typed text and the page's keys are, against the
 // visual viewport, in the layout viewport's coordinates: what is out of
-// sight or covered, as a list of faults.
+// sight or covered, as a list of faults. Taken in the next frame, after the
+// scroll events of any scrolling the browser did (bringing the focused
+// input into view, say) have reached the page.
 async function coveredOrHidden(page) {
-  return page.evaluate(() => {
+  return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
     const viewport = window.visualViewport;
     const view = {left: viewport.offsetLeft, top: viewport.offsetTop,
                   right: viewport.offsetLeft + viewport.width, bottom: viewport.offsetTop + viewport.height};
@@ -58,8 +60,8 @@ async function coveredOrHidden(page) {
           faults.push(`${name} ${JSON.stringify(rect)} under ${key} ${JSON.stringify(keyRect)}`);
       }
     }
-    return faults;
-  });
+    resolve(faults);
+  })));
 }
 
 // Taps one of the page's keys where it is, with no scrolling first: a key
