@@ -16,6 +16,7 @@ SANITIZE_DIR := $(BUILD_DIR)/sanitize
 MEMCHECK_DIR := $(BUILD_DIR)/memcheck
 FUZZ_DIR := $(BUILD_DIR)/fuzz
 WEB_DIR := $(BUILD_DIR)/web
+SITE_DIR := $(BUILD_DIR)/site
 # The node modules of the browser tests and the page's measurements.
 BROWSER_TESTS_DIR := $(BUILD_DIR)/browser-tests
 FUZZ_SECONDS ?= 60
@@ -33,12 +34,14 @@ VERSION = $(shell sed -E -n 's/^project.vexlar-calc VERSION ([0-9.]+).*/\1/p' CM
 DEBIAN_ARCHITECTURE = $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
 PACKAGE_ARTEFACTS = vexlar-calc windows/vexlar-calc.exe arm64/vexlar-calc \
     vexlar-calc_$(VERSION)_$(DEBIAN_ARCHITECTURE).deb vexlar-calc_$(VERSION)_arm64.deb \
-    vexlar-calc-$(VERSION)-win64.zip vexlar-calc-$(VERSION)-web.html
+    vexlar-calc-$(VERSION)-win64.zip vexlar-calc-$(VERSION)-web.html $(addprefix site/,$(SITE_FILES))
+# The files of the site that `make site` writes (web/site/make_site.js).
+SITE_FILES = index.html manifest.webmanifest service-worker.js icon.svg icon-192.png icon-512.png
 # CPack gives the members of the Debian package the modes that the umask
 # leaves; this one makes them the same for everyone.
 CPACK = umask 022 && cpack
 
-.PHONY: all build build-all run windows windows-all arm64 arm64-all web browser-tests package reproducible \
+.PHONY: all build build-all run windows windows-all arm64 arm64-all web site browser-tests package reproducible \
     test check warnings bench clean sanitize memcheck fuzz libcxx \
     run-prerequisites windows-prerequisites arm64-prerequisites web-prerequisites test-prerequisites ci-prerequisites \
     check-prerequisites
@@ -123,6 +126,11 @@ web: web-prerequisites
 	$(call configure,$(WEB_DIR),$(PRODUCT) $(WEB))
 	cmake --build $(WEB_DIR) --target vexlar-calc
 
+# The page as a site for any static web host, installable and kept for
+# offline use: build/site/ (web/site/make_site.js).
+site: web
+	node web/site/make_site.js $(WEB_DIR)/vexlar-calc.html $(SITE_DIR)
+
 # playwright-core, at the version tests/browser/package-lock.json pins, for
 # the browser tests and `make bench`; npm ci runs again when the lock
 # changes.
@@ -157,8 +165,8 @@ arm64-all: test-prerequisites
 # build/vexlar-calc_<version>_<arch>.deb from the Linux build,
 # build/vexlar-calc_<version>_arm64.deb from the arm64 one and
 # build/vexlar-calc-<version>-win64.zip from the Windows one, with CPack;
-# build/vexlar-calc-<version>-web.html is the page.
-package: build windows arm64 web
+# build/vexlar-calc-<version>-web.html is the page, build/site/ the site.
+package: build windows arm64 web site
 	@sh tools/install-prerequisites package
 	cmake --build $(BUILD_DIR)
 	cmake --build $(WINDOWS_DIR) --target vexlar_package_files

@@ -1,0 +1,76 @@
+// Writes the calculator's site, a folder for any static web host:
+//   node web/site/make_site.js PAGE FOLDER
+// PAGE is the single page that `make web` builds; FOLDER gets
+//   index.html            the page, with the site's manifest named in it and
+//                         the directives that the manifest, icons and
+//                         worker need added to its Content-Security-Policy
+//   manifest.webmanifest  what a browser installs it by
+//   icon.svg, icon-192.png, icon-512.png   its icon (web/site/icon.js)
+//   service-worker.js     keeps the site for offline use (its cache name
+//                         carries a hash of the other files)
+// Every byte follows from PAGE and this folder's files, so that two builds
+// make the same site.
+'use strict';
+
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const path = require('node:path');
+const icon = require('./icon');
+
+const [pagePath, folder] = process.argv.slice(2);
+if (!pagePath || !folder) {
+  console.error('usage: node make_site.js PAGE FOLDER');
+  process.exit(2);
+}
+
+// The site's additions to the page's policy: the manifest and the worker
+// come from the site itself, and so do the manifest's icons (which the
+// browser fetches under img-src).
+const siteSources = {'manifest-src': ["'self'"], 'worker-src': ["'self'"], 'img-src': ["'self'"]};
+
+function withSitePolicy(policy) {
+  const directives = policy.split(';').map((d) => d.trim()).filter((d) => d !== '')
+    .map((d) => d.split(/\s+/));
+  for (const [name, sources] of Object.entries(siteSources)) {
+    const directive = directives.find((d) => d[0] === name);
+    if (directive)
+      directive.push(...sources.filter((s) => !directive.includes(s)));
+    else
+      directives.splice(1, 0, [name, ...sources]); // after default-src, which comes first
+  }
+  return directives.map((d) => d.join(' ')).join('; ');
+}
+
+function sitePage(page) {
+  const policyPattern = /(<meta http-equiv="Content-Security-Policy"\s+content=")([^"]*)(">)/;
+  if ((page.match(new RegExp(policyPattern.source, 'g')) || []).length !== 1)
+    throw new Error(`${pagePath} has not exactly one Content-Security-Policy meta element`);
+  return page.replace(policyPattern, (_, open, policy, close) =>
+    open + withSitePolicy(policy) + close + '\n' +
+    '<link rel="manifest" href="manifest.webmanifest">\n' +
+    '<link rel="icon" href="icon.svg" type="image/svg+xml">\n' +
+    '<link rel="apple-touch-icon" href="icon-192.png">\n' +
+    `<meta name="theme-color" content="${icon.themeColour}">`);
+}
+
+const files = {
+  'index.html': Buffer.from(sitePage(fs.readFileSync(pagePath, 'utf8'))),
+  'manifest.webmanifest': fs.readFileSync(path.join(__dirname, 'manifest.webmanifest')),
+  'icon.svg': Buffer.from(icon.svg()),
+  'icon-192.png': icon.png(192),
+  'icon-512.png': icon.png(512),
+};
+const hash = crypto.createHash('sha256');
+for (const name of Object.keys(files).sort())
+  hash.update(name).update('\0').update(files[name]).update('\0');
+const site = {version: hash.digest('hex').slice(0, 16), files: ['./', ...Object.keys(files)]};
+const worker = fs.readFileSync(path.join(__dirname, 'service-worker.js'), 'utf8');
+const siteLine = /^const site = .*$/m;
+if (!siteLine.test(worker))
+  throw new Error('service-worker.js has no line "const site = ..." to write the site into');
+files['service-worker.js'] = Buffer.from(worker.replace(siteLine, `const site = ${JSON.stringify(site)};`));
+
+fs.rmSync(folder, {recursive: true, force: true});
+fs.mkdirSync(folder, {recursive: true});
+for (const [name, bytes] of Object.entries(files))
+  fs.writeFileSync(path.join(folder, name), bytes);
