@@ -228,8 +228,8 @@ warnings: test-prerequisites ci-prerequisites
 # Start-up, reading and memory figures of the release program, each beside a
 # reference program measured in the same run, and the browser page's size and
 # times (see bench/run.sh).
-bench: build web browser-tests
-	VEXLAR_WEB_PAGE=$(WEB_DIR)/vexlar-calc.html NODE_PATH="$(CURDIR)/$(BROWSER_TESTS_DIR)/node_modules" \
+bench: build web site browser-tests
+	VEXLAR_WEB_PAGE=$(WEB_DIR)/vexlar-calc.html VEXLAR_SITE=$(SITE_DIR) NODE_PATH="$(CURDIR)/$(BROWSER_TESTS_DIR)/node_modules" \
 	    bench/run.sh $(BUILD_DIR)/vexlar-calc
 
 clean:

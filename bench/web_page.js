@@ -4,9 +4,13 @@
 // echo, in the page's document and in the next frame drawn. Each time is
 // taken in the page itself, against the page's own clock, over many tries.
 // Beside the banner: the same browser's time to a static page of one line
-// (its document parsed), what any page costs on this machine.
-//   VEXLAR_WEB_PAGE=build/web/vexlar-calc.html node bench/web_page.js
-// (bench/run.sh runs it, with NODE_PATH at playwright-core.)
+// (its document parsed), what any page costs on this machine; both once
+// more with the CPU slowed down 4× (CDP Emulation.setCPUThrottlingRate, as
+// Lighthouse's phone preset does). With VEXLAR_SITE naming the site (make
+// site), Lighthouse's four scores for it, served on 127.0.0.1, with the
+// mobile and desktop presets (bench/lighthouse_scores.js).
+//   VEXLAR_WEB_PAGE=build/web/vexlar-calc.html VEXLAR_SITE=build/site node bench/web_page.js
+// (bench/run.sh runs it, with NODE_PATH at playwright-core and lighthouse.)
 'use strict';
 
 const fs = require('node:fs');
@@ -14,8 +18,12 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { launchBrowser, openPage, texts, waitForLogEnding } = require('../tests/browser/page_driver');
+const { serveSite } = require('../tests/browser/static_site');
+const { lighthouseScores } = require('./lighthouse_scores');
 
 const loads = 20;
+// Lighthouse's phone preset slows the CPU down this much.
+const slowdown = 4;
 const keyPresses = 60;
 
 // In the page before its own scripts: the time at which the console first
@@ -65,8 +73,34 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
   const references = [];
   const banners = [];
   const bannerFrames = [];
+  const slowReferences = [];
+  const slowBanners = [];
   let echoes = [];
+  // A tab whose CPU runs `rate` times slower.
+  async function slowedTab(context, rate) {
+    const tab = await context.newPage();
+    const cdp = await context.newCDPSession(tab);
+    await cdp.send('Emulation.setCPUThrottlingRate', {rate});
+    return tab;
+  }
+  const referenceTime = async (rate) => {
+    const context = await browser.newContext();
+    const plain = await slowedTab(context, rate);
+    await plain.goto(`file://${reference}`);
+    const time = await plain.evaluate(() => performance.getEntriesByType('navigation')[0].domInteractive);
+    await context.close();
+    return time;
+  };
   for (let i = 0; i < loads; ++i) {
+    const slowContext = await browser.newContext();
+    await slowContext.addInitScript(recordTimes, texts.prompts[0]);
+    const slowTab = await slowedTab(slowContext, slowdown);
+    await slowTab.goto(`file://${fs.realpathSync(process.env.VEXLAR_WEB_PAGE)}`);
+    await slowTab.waitForFunction(() => window.vexlarTimes.banner !== null);
+    slowBanners.push(await slowTab.evaluate(() => window.vexlarTimes.banner));
+    await slowContext.close();
+    slowReferences.push(await referenceTime(slowdown));
+
     const context = await browser.newContext();
     await context.addInitScript(recordTimes, texts.prompts[0]);
     const tab = await context.newPage();
@@ -87,11 +121,7 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
       echoes = (await tab.evaluate(() => window.vexlarTimes.echoes)).slice(0, keyPresses);
     }
     await context.close();
-
-    const plain = await browser.newPage();
-    await plain.goto(`file://${reference}`);
-    references.push(await plain.evaluate(() => performance.getEntriesByType('navigation')[0].domInteractive));
-    await plain.close();
+    references.push(await referenceTime(1));
   }
   await browser.close();
   fs.rmSync(path.dirname(reference), {recursive: true});
@@ -109,6 +139,13 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
       '');
   row('  navigation to its frame', `median ${ms(bannerFrameMedian)}, max ${ms(Math.max(...bannerFrames))}`,
       `<= 300 ms ${verdict(bannerFrameMedian <= 300)}`);
+  const slowBannerMedian = quantile(slowBanners, 0.5);
+  const slowReferenceMedian = quantile(slowReferences, 0.5);
+  row(`  the same, CPU ${slowdown}× slower`, `median ${ms(slowBannerMedian)}, max ${ms(Math.max(...slowBanners))}`,
+      `<= 2× reference ${verdict(slowBannerMedian <= 2 * slowReferenceMedian)}`);
+  row(`  reference, CPU ${slowdown}× slower`,
+      `median ${ms(slowReferenceMedian)}, max ${ms(Math.max(...slowReferences))}`,
+      `ratio ${(slowBannerMedian / slowReferenceMedian).toFixed(2)}`);
   const domTimes = echoes.map((e) => e.dom);
   const frameTimes = echoes.map((e) => e.frame);
   row(`  key press to echo (${echoes.length} keys)`,
@@ -116,6 +153,24 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
       `<= 16 ms ${verdict(quantile(domTimes, 0.95) <= 16)}`);
   row('  key press to its frame', `median ${ms(quantile(frameTimes, 0.5))}, p95 ${ms(quantile(frameTimes, 0.95))}`,
       `<= 16 ms ${verdict(quantile(frameTimes, 0.5) <= 16)}`);
+
+  if (process.env.VEXLAR_SITE) {
+    const site = await serveSite(process.env.VEXLAR_SITE);
+    try {
+      console.log(`\nLighthouse on the site (${process.env.VEXLAR_SITE}) served on 127.0.0.1; target 100 but for performance:`);
+      for (const {preset, scores, failed, runtimeError} of await lighthouseScores(site.url)) {
+        const figures = Object.entries(scores).map(([name, score]) => `${name} ${score}`).join(', ');
+        const met = ['accessibility', 'best-practices', 'seo'].every((name) => scores[name] === 100);
+        row(`  ${preset}`, figures, verdict(met));
+        if (failed.length > 0)
+          console.log(`    audits below full marks: ${failed.join(', ')}`);
+        if (runtimeError)
+          console.log(`    Lighthouse failed: ${runtimeError}`);
+      }
+    } finally {
+      await site.close();
+    }
+  }
 })().catch((error) => {
   console.error(error);
   process.exit(1);

@@ -9,7 +9,6 @@
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
@@ -17,40 +16,11 @@ const { chromium } = require('playwright-core');
 const {
   deadline, launchBrowser, openPage, servePage, texts, typeKeys, waitForLogEqual,
 } = require('./page_driver');
+const { serveSite } = require('./static_site');
 
 const makeSite = path.join(__dirname, '..', '..', 'web', 'site', 'make_site.js');
-const contentTypes = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
-  '.svg': 'image/svg+xml', '.png': 'image/png',
-};
-
-// A static server of `folder` on 127.0.0.1, as any host serves a site:
-// '/' is index.html. While `offline` is set it drops every connection
-// unanswered, as a network that is gone; `served` lists what it answered.
-async function serveSite(folder) {
-  const site = {folder, offline: false, served: []};
-  const server = http.createServer((request, response) => {
-    if (site.offline) {
-      request.socket.destroy();
-      return;
-    }
-    const name = new URL(request.url, 'http://host').pathname.slice(1) || 'index.html';
-    const file = path.join(site.folder, name);
-    if (name.includes('/') || !fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    site.served.push(name);
-    response.writeHead(200, {'Content-Type': contentTypes[path.extname(name)] || 'application/octet-stream'});
-    response.end(fs.readFileSync(file));
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  site.url = `http://127.0.0.1:${server.address().port}/`;
-  site.close = () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); });
-  return site;
-}
-
+// Builds the site of the page `page` in `folder` with make_site.js; returns
+// its version, the hash that the worker's cache name carries.
 function buildSite(page, folder) {
   execFileSync(process.execPath, [makeSite, page, folder]);
   const version = /^const site = (\{.*\});$/m.exec(fs.readFileSync(path.join(folder, 'service-worker.js'), 'utf8'));
