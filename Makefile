@@ -4,7 +4,7 @@
 # `make package` makes the Debian packages (amd64, arm64), the Windows zip
 # archive and the page of them, `make test` builds all of it
 # and runs every test, the Windows ones under Wine, the arm64 ones under
-# qemu-user, the page's in headless chromium, and the Linux ones once more in
+# qemu-user, the page's in chromium, Firefox and WebKit, and the Linux ones once more in
 # a build with sanitizers, and
 # checks that the packages are reproducible. Each installs what it needs and
 # the machine lacks first (tools/prerequisites.txt).
@@ -131,9 +131,9 @@ web: web-prerequisites
 site: web
 	node web/site/make_site.js $(WEB_DIR)/vexlar-calc.html $(SITE_DIR)
 
-# playwright-core, at the version tests/browser/package-lock.json pins, for
-# the browser tests and `make bench`; npm ci runs again when the lock
-# changes.
+# playwright-core, puppeteer-core and webdriver, at the versions
+# tests/browser/package-lock.json pins, for the browser tests and
+# `make bench`; npm ci runs again when the lock changes.
 $(BROWSER_TESTS_DIR)/node_modules/.package-lock.json: tests/browser/package.json tests/browser/package-lock.json
 	mkdir -p $(BROWSER_TESTS_DIR)
 	cp tests/browser/package.json tests/browser/package-lock.json $(BROWSER_TESTS_DIR)/

@@ -2,17 +2,17 @@
 // characters echo at the cursor, Backspace erases one, Ctrl+U the line,
 // Enter hands the line with its line end over, a paste is taken as typed,
 // Ctrl+D on an empty line ends the input; the input is labelled with the
-// prompt it answers.
+// prompt it answers. In the engine that VEXLAR_BROWSER_ENGINE names
+// (engines/index.js), with real key events.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
-const {
-  launchBrowser, logText, openPage, texts, typeKeys, waitForLogEnding, waitForLogEqual,
-} = require('./page_driver');
+const { texts } = require('./page_driver');
+const { assertNoProblems, engine, typeKeys } = require('./engines');
 
 let browser;
-before(async () => { browser = await launchBrowser(); });
+before(async () => { browser = await engine.launch(); });
 after(async () => { await browser.close(); });
 
 // The worked example's screen once the first entry has been typed as
@@ -21,83 +21,80 @@ function exampleScreenAfterFirst() {
   return texts.exampleScreen().slice((texts.heading + texts.prompts[0] + '3\n').length);
 }
 
-const inputLabel = (page) => page.locator('#keys').getAttribute('aria-label');
+const inputLabel = (tab) => tab.evaluate(() => document.getElementById('keys').getAttribute('aria-label'));
 
 test('typed characters echo, Backspace erases one and Ctrl+U the line', async () => {
-  const {page, context, problems} = await openPage(browser);
+  const tab = await browser.open();
   const start = texts.heading + texts.prompts[0];
-  await waitForLogEqual(page, start);
-  await page.keyboard.type('94');
-  await waitForLogEqual(page, start + '94');
-  await page.keyboard.press('Backspace');
-  await waitForLogEqual(page, start + '9');
-  await page.keyboard.press('Backspace');
-  await page.keyboard.press('Backspace'); // nothing left to erase
-  await waitForLogEqual(page, start);
-  await page.keyboard.type('77 5');
-  await page.keyboard.press('Control+U');
-  await waitForLogEqual(page, start);
+  await tab.waitForLog('equal', start);
+  await tab.type('94');
+  await tab.waitForLog('equal', start + '94');
+  await tab.press('Backspace');
+  await tab.waitForLog('equal', start + '9');
+  await tab.press('Backspace');
+  await tab.press('Backspace'); // nothing left to erase
+  await tab.waitForLog('equal', start);
+  await tab.type('77 5');
+  await tab.press('Control+U');
+  await tab.waitForLog('equal', start);
   // What was erased never reaches the program: 3 is the first entry.
-  await page.keyboard.type('3');
-  await page.keyboard.press('Enter');
-  await waitForLogEqual(page, start + '3\n' + texts.prompts[1]);
-  await typeKeys(page, texts.exampleEntries.slice(1).join('\n') + '\n');
-  await waitForLogEqual(page, texts.exampleScreen());
-  assert.deepEqual(problems, []);
-  await context.close();
+  await tab.type('3');
+  await tab.press('Enter');
+  await tab.waitForLog('equal', start + '3\n' + texts.prompts[1]);
+  await typeKeys(tab, texts.exampleEntries.slice(1).join('\n') + '\n');
+  await tab.waitForLog('equal', texts.exampleScreen());
+  assertNoProblems(tab);
+  await tab.close();
 });
 
 test('the input is labelled with the prompt it answers', async () => {
-  const {page, context, problems} = await openPage(browser);
+  const tab = await browser.open();
   for (let i = 0; i < texts.prompts.length; ++i) {
-    await waitForLogEnding(page, texts.prompts[i]);
-    assert.equal(await inputLabel(page), texts.prompts[i].trim());
-    await typeKeys(page, texts.exampleEntries[i] + '\n');
+    await tab.waitForLog('ending', texts.prompts[i]);
+    assert.equal(await inputLabel(tab), texts.prompts[i].trim());
+    await typeKeys(tab, texts.exampleEntries[i] + '\n');
   }
-  await waitForLogEnding(page, texts.closingPrompt);
-  assert.equal(await inputLabel(page), texts.closingPrompt);
-  assert.deepEqual(problems, []);
-  await context.close();
+  await tab.waitForLog('ending', texts.closingPrompt);
+  assert.equal(await inputLabel(tab), texts.closingPrompt);
+  assertNoProblems(tab);
+  await tab.close();
 });
 
-test('nine lines pasted at once are taken as typed', async () => {
-  const {page, context, problems} = await openPage(browser, {
-    contextOptions: {permissions: ['clipboard-read', 'clipboard-write']},
-  });
-  await waitForLogEnding(page, texts.prompts[0]);
+test('nine lines pasted at once are taken as typed', {skip: engine.cannot.clipboard}, async () => {
+  const tab = await browser.open();
+  await tab.waitForLog('ending', texts.prompts[0]);
   const lines = texts.exampleEntries.join('\n') + '\n';
-  await page.evaluate((text) => navigator.clipboard.writeText(text), lines);
-  await page.keyboard.press('ControlOrMeta+V');
+  await tab.paste(lines);
   // The terminal echoes the paste at once; the program then answers every
   // prompt from it.
-  await waitForLogEqual(page, texts.heading + texts.prompts[0] + lines + texts.prompts.slice(1).join('') +
+  await tab.waitForLog('equal', texts.heading + texts.prompts[0] + lines + texts.prompts.slice(1).join('') +
                                   texts.figures('15', '14.999'));
-  assert.deepEqual(problems, []);
-  await context.close();
+  assertNoProblems(tab);
+  await tab.close();
 });
 
 test('Ctrl+D on an empty line ends the input; on a typed one it hands the line over', async () => {
-  const {page, context, problems} = await openPage(browser);
-  await waitForLogEnding(page, texts.prompts[0]);
+  const tab = await browser.open();
+  await tab.waitForLog('ending', texts.prompts[0]);
   // 3 handed over without a line end, then the end of the input: the first
   // entry counts, the rest keep their starting values: (3 + 0) * 1 * 1 * 1
   // required, 0 / 0 in the percent.
-  await page.keyboard.type('3');
-  await page.keyboard.press('Control+D');
-  await waitForLogEqual(page, texts.heading + texts.prompts[0] + '3');
-  await page.keyboard.press('Control+D');
-  await waitForLogEqual(page, texts.heading + texts.prompts[0] + '3' + texts.prompts.slice(1).join('') +
+  await tab.type('3');
+  await tab.press('Control+D');
+  await tab.waitForLog('equal', texts.heading + texts.prompts[0] + '3');
+  await tab.press('Control+D');
+  await tab.waitForLog('equal', texts.heading + texts.prompts[0] + '3' + texts.prompts.slice(1).join('') +
                                   texts.figures('3', 'nan'));
-  assert.deepEqual(problems, []);
-  await context.close();
+  assertNoProblems(tab);
+  await tab.close();
 });
 
 test('the console shows the text of the page and nothing else', async () => {
-  const {page, context, problems} = await openPage(browser);
-  await waitForLogEnding(page, texts.prompts[0]);
+  const tab = await browser.open();
+  await tab.waitForLog('ending', texts.prompts[0]);
   // The whole transcript is one element's text, as a screen reader reads it.
-  assert.equal(await page.locator('[role="log"]').count(), 1);
-  assert.equal(await logText(page), texts.heading + texts.prompts[0]);
-  assert.deepEqual(problems, []);
-  await context.close();
+  assert.equal(await tab.evaluate(() => document.querySelectorAll('[role="log"]').length), 1);
+  assert.equal(await tab.log(), texts.heading + texts.prompts[0]);
+  assertNoProblems(tab);
+  await tab.close();
 });

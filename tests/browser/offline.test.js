@@ -2,19 +2,19 @@
 // static server on 127.0.0.1, it asks for nothing but the page and data: or
 // blob: URLs (any other request is refused and fails the test), and it
 // writes no console error or warning, through a whole run and the start of
-// the next.
+// the next. In the engine that VEXLAR_BROWSER_ENGINE names
+// (engines/index.js), with real key events.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
-const {
-  betweenRuns, launchBrowser, openPage, pageUrl, servePage, texts, typeKeys, waitForLogEqual,
-} = require('./page_driver');
+const { betweenRuns, pageUrl, servePage, texts } = require('./page_driver');
+const { engine, typeKeys } = require('./engines');
 
 let browser;
 let server;
 before(async () => {
-  browser = await launchBrowser();
+  browser = await engine.launch();
   server = await servePage();
 });
 after(async () => {
@@ -23,19 +23,31 @@ after(async () => {
 });
 
 async function runOnce(url) {
-  const {page, context, requests, problems} = await openPage(browser, {url});
-  await waitForLogEqual(page, texts.heading + texts.prompts[0]);
-  await typeKeys(page, texts.exampleEntries.join('\n') + '\n');
-  await waitForLogEqual(page, texts.exampleScreen());
-  await page.keyboard.press('Enter');
-  await waitForLogEqual(page, texts.exampleScreen() + betweenRuns + texts.heading + texts.prompts[0]);
-  assert.deepEqual(problems, []);
-  const elsewhere = requests.filter((wanted) => wanted !== url && !/^(data|blob):/.test(wanted));
+  const tab = await browser.open({url});
+  await tab.waitForLog('equal', texts.heading + texts.prompts[0]);
+  await typeKeys(tab, texts.exampleEntries.join('\n') + '\n');
+  await tab.waitForLog('equal', texts.exampleScreen());
+  await tab.press('Enter');
+  await tab.waitForLog('equal', texts.exampleScreen() + betweenRuns + texts.heading + texts.prompts[0]);
+  assert.notEqual(tab.problems, null, `${engine.name} shows the tests no console messages`);
+  assert.deepEqual(tab.problems, []);
+  const elsewhere = tab.requests.filter((wanted) => wanted !== url && !/^(data|blob):/.test(wanted));
   assert.deepEqual(elsewhere, []);
-  assert.ok(requests.includes(url), 'the page itself was not seen requested');
-  await context.close();
+  // The page's own request shows that requests are seen at all.
+  if (!url.startsWith('file:') || !engine.cannot.fileRequests)
+    assert.ok(tab.requests.includes(url), 'the page itself was not seen requested');
+  await tab.close();
 }
 
 test('from a file', () => runOnce(pageUrl));
+
+// Where file: requests go unseen, a request of the page for another file
+// would too: the test above then checks the network requests alone.
+test('from a file, file: requests are seen', {skip: engine.cannot.fileRequests}, async () => {
+  const tab = await browser.open({url: pageUrl});
+  await tab.waitForLog('ending', texts.prompts[0]);
+  assert.ok(tab.requests.includes(pageUrl), 'the page itself was not seen requested');
+  await tab.close();
+});
 
 test('from a static server on 127.0.0.1', () => runOnce(server.url));

@@ -2,17 +2,18 @@
 // (tests/support/unattended_runs.h), each typed into the page line by line:
 // the console must show what the Linux program showed in a pseudo-terminal
 // for the same keys, typed when it showed the same screen
-// (typed_runs_export.cpp wrote them to VEXLAR_TYPED_RUNS).
+// (typed_runs_export.cpp wrote them to VEXLAR_TYPED_RUNS). In the engine
+// that VEXLAR_BROWSER_ENGINE names (engines/index.js), with real key events.
 'use strict';
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { after, before, test } = require('node:test');
-const { launchBrowser, openPage, typeKeys, waitForLogEqual } = require('./page_driver');
+const { assertNoProblems, engine, typeKeys } = require('./engines');
 
 const runs = JSON.parse(fs.readFileSync(process.env.VEXLAR_TYPED_RUNS, 'utf8'));
 let browser;
-before(async () => { browser = await launchBrowser(); });
+before(async () => { browser = await engine.launch(); });
 after(async () => { await browser.close(); });
 
 test('the table of runs is there', () => {
@@ -21,13 +22,13 @@ test('the table of runs is there', () => {
 
 for (const run of runs) {
   test(run.name, async () => {
-    const {page, context, problems} = await openPage(browser);
+    const tab = await browser.open();
     for (const step of run.steps) {
-      await waitForLogEqual(page, step.screen);
-      await typeKeys(page, step.keys);
+      await tab.waitForLog('equal', step.screen);
+      await typeKeys(tab, step.keys);
     }
-    await waitForLogEqual(page, run.screen);
-    assert.deepEqual(problems, []);
-    await context.close();
+    await tab.waitForLog('equal', run.screen);
+    assertNoProblems(tab);
+    await tab.close();
   });
 }

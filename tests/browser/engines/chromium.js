@@ -1,0 +1,35 @@
+// Chromium behind the engines' interface (index.js): Debian's chromium,
+// headless, driven by playwright-core as page_driver.js opens it.
+'use strict';
+
+const { launchBrowser, logText, openPage, waitForLog } = require('../page_driver');
+
+const cannot = {};
+
+async function launch() {
+  const browser = await launchBrowser();
+  return {
+    async open({url} = {}) {
+      const {page, context, requests, problems} = await openPage(browser, url === undefined ? {} : {url});
+      return {
+        page,
+        problems,
+        requests,
+        press: (chord) => page.keyboard.press(chord),
+        type: (text) => page.keyboard.type(text),
+        async paste(text) {
+          await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+          await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+          await page.keyboard.press('ControlOrMeta+V');
+        },
+        log: () => logText(page),
+        waitForLog: (how, text) => waitForLog(page, how, text),
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        close: () => context.close(),
+      };
+    },
+    close: () => browser.close(),
+  };
+}
+
+module.exports = { name: 'chromium', cannot, launch };

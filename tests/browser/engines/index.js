@@ -1,0 +1,82 @@
+// The browser engine that a browser test runs in, chosen by
+// VEXLAR_BROWSER_ENGINE (chromium, firefox or webkit; CTest sets it, and
+// chromium is the default), behind one small interface:
+//   engine.name                 'chromium', 'firefox' or 'webkit'
+//   engine.cannot[what]         why the engine cannot do `what`, or
+//                               undefined where it can: 'clipboard' (paste),
+//                               'syntheticPaste' (a paste event made by the
+//                               page carries its data), 'fileRequests'
+//                               (file: URLs among tab.requests), 'key:NAME'
+//   await engine.launch()       a browser: {open({url}), close()}
+//   await browser.open({url})   a tab with the page (the file by default):
+//     tab.press(chord)          presses a key by name as a real key event
+//                               ('Enter', 'Control+C', 'Shift+A', 'a')
+//     tab.type(text)            types characters, one key press each
+//     tab.paste(text)           puts text on the clipboard and presses Ctrl+V
+//                               (not where engine.cannot.clipboard says why)
+//     tab.log()                 the console's text
+//     tab.waitForLog(how, text) waits until the console's text is `text`
+//                               ('equal'), ends with it ('ending') or holds
+//                               it ('holding'); fails after the deadline
+//     tab.evaluate(fn, arg)     runs fn(arg) in the page, gives its result
+//     tab.problems              console errors and warnings, uncaught
+//                               exceptions and refused requests so far (null
+//                               where the engine cannot see them)
+//     tab.requests              every URL the page asked for (null where the
+//                               engine cannot see them)
+//     await tab.close()
+// and the steps the suites share, written once over that interface.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { texts } = require('../page_driver');
+
+const engineNames = ['chromium', 'firefox', 'webkit'];
+const engineName = process.env.VEXLAR_BROWSER_ENGINE || 'chromium';
+if (!engineNames.includes(engineName))
+  throw new Error(`VEXLAR_BROWSER_ENGINE (${engineName}) is none of ${engineNames.join(', ')}`);
+const engine = require(`./${engineName}`);
+
+// Types `keys` as key presses: "\n" is Enter, "\u0004" Ctrl+D, the rest
+// characters.
+async function typeKeys(tab, keys) {
+  for (const part of keys.split(/(\n|\u0004)/)) {
+    if (part === '\n')
+      await tab.press('Enter');
+    else if (part === '\u0004')
+      await tab.press('Control+D');
+    else if (part !== '')
+      await tab.type(part);
+  }
+}
+
+// Answers the nine prompts with the worked example's entries on one line
+// and waits for the closing wait.
+async function reachTheWait(tab) {
+  await tab.waitForLog('ending', texts.prompts[0]);
+  await typeKeys(tab, texts.exampleEntries.join(' ') + '\n');
+  await tab.waitForLog('ending', texts.closingPrompt);
+}
+
+// Hands the page `text` as one paste event, as if pasted at once: one that
+// the test makes in the page, or where the engine gives such an event no
+// data, a real Ctrl+V from the clipboard.
+async function pasteAtOnce(tab, text) {
+  if (engine.cannot.syntheticPaste)
+    return tab.paste(text);
+  await tab.evaluate((text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    document.activeElement.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true,
+                                                                      cancelable: true}));
+  }, text);
+}
+
+// Fails on any problem the tab saw, where the engine lets it see them (the
+// offline suite says in a skip where it does not).
+function assertNoProblems(tab) {
+  if (tab.problems !== null)
+    assert.deepEqual(tab.problems, []);
+}
+
+module.exports = { engine, engineName, typeKeys, reachTheWait, pasteAtOnce, assertNoProblems };

@@ -1,0 +1,221 @@
+// WebKit behind the engines' interface (index.js): Debian's WebKitGTK, its
+// MiniBrowser driven by WebKitWebDriver (package webkit2gtk-driver) over
+// classic WebDriver, with webdriver, the protocol client of webdriverio,
+// connected to the driver that this module starts (so it starts and
+// downloads no driver of its own). MiniBrowser has no headless mode: it
+// runs on an Xvfb display that this module starts for the browser and stops
+// with it. VEXLAR_WEBKIT_DRIVER, VEXLAR_MINIBROWSER and VEXLAR_XVFB name the
+// programs.
+//
+// Classic WebDriver shows neither the page's requests nor its console, so:
+// every http and https request goes through a proxy of this module, which
+// records it, passes those for 127.0.0.1 on (the tests' own server) and
+// refuses the rest; and MiniBrowser writes the page's console messages to
+// its standard output, which this module reads. No file: request is seen.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawn } = require('node:child_process');
+const http = require('node:http');
+const net = require('node:net');
+// The CommonJS face of the package: its class, whose newSession loads the rest.
+const WebDriver = require('webdriver');
+const { deadline, pageUrl } = require('../page_driver');
+const { chordValues, keysWebDriverLacks } = require('./webdriver_keys');
+const { waitInPage } = require('./wait_in_page');
+
+const cannot = {
+  fileRequests: 'classic WebDriver shows no requests, and the proxy that sees them for the test sees no file: URL',
+  clipboard: 'WebKitWebDriver grants a page no clipboard permission, so the test cannot put text on the ' +
+             'clipboard for Ctrl+V to paste',
+};
+for (const key of keysWebDriverLacks)
+  cannot[`key:${key}`] = `WebDriver's table of keys has no ${key}, so no WebDriver client can press it`;
+
+const driverPath = process.env.VEXLAR_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
+const miniBrowserPath = process.env.VEXLAR_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+// Resolves when `stream` has given a line that `pattern` matches, with the
+// match; fails after the deadline.
+function lineOf(stream, pattern, what) {
+  return new Promise((resolve, reject) => {
+    let seen = '';
+    const timer = setTimeout(() => reject(new Error(`${what} did not start within ${deadline} ms: ${seen}`)),
+                             deadline);
+    const onData = (chunk) => {
+      seen += chunk;
+      const match = seen.match(pattern);
+      if (match) {
+        clearTimeout(timer);
+        stream.off('data', onData);
+        resolve(match);
+      }
+    };
+    stream.setEncoding('utf8');
+    stream.on('data', onData);
+  });
+}
+
+// A child process that is stopped with the browser; resolves when it ended.
+function stop(child) {
+  if (child.exitCode !== null || child.signalCode !== null)
+    return Promise.resolve();
+  return new Promise((resolve) => {
+    child.once('exit', resolve);
+    child.kill('SIGTERM');
+  });
+}
+
+// An X display of its own: Xvfb picks a free display number and writes it to
+// the descriptor that -displayfd names, once it is ready for clients.
+async function startDisplay() {
+  const xvfb = spawn(process.env.VEXLAR_XVFB || 'Xvfb',
+                     ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                     {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
+  const [, number] = await lineOf(xvfb.stdio[3], /^(\d+)\n/, 'Xvfb');
+  return {name: `:${number}`, process: xvfb};
+}
+
+// A free TCP port on 127.0.0.1, for the driver, which must be told one.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const {port} = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// Resolves once something listens on `port` of 127.0.0.1, which the driver
+// does when it is ready for a session; fails after the deadline.
+async function listening(port) {
+  const end = Date.now() + deadline;
+  for (;;) {
+    const ready = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
+      socket.on('error', () => resolve(false));
+    });
+    if (ready)
+      return;
+    if (Date.now() > end)
+      throw new Error(`WebKitWebDriver did not listen on port ${port} within ${deadline} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// The proxy that every http(s) request of the browser goes through: it
+// calls `seen(url)` for each and passes on only those for 127.0.0.1.
+async function startProxy(seen) {
+  const proxy = http.createServer((request, response) => {
+    seen(request.url);
+    const target = new URL(request.url);
+    if (target.hostname !== '127.0.0.1') {
+      response.writeHead(403);
+      response.end();
+      return;
+    }
+    const onward = http.request(target, {method: request.method, headers: request.headers}, (answer) => {
+      response.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(response);
+    });
+    onward.on('error', () => { response.writeHead(502); response.end(); });
+    request.pipe(onward);
+  });
+  proxy.on('connect', (request, socket) => {
+    seen(`https://${request.url}/`);
+    socket.end('HTTP/1.1 403 Forbidden\r\n\r\n');
+  });
+  await new Promise((resolve) => proxy.listen(0, '127.0.0.1', resolve));
+  return proxy;
+}
+
+async function launch() {
+  const display = await startDisplay();
+  let onRequest = () => {};
+  const proxy = await startProxy((url) => onRequest(url));
+  const port = await freePort();
+  // MiniBrowser runs without its web process sandbox unless asked for one
+  // (--enable-sandbox), as root too, so it needs no setting for root.
+  const driver = spawn(driverPath, [`--port=${port}`, '--host=127.0.0.1'], {
+    env: {...process.env, DISPLAY: display.name},
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let onConsole = () => {};
+  driver.stdout.setEncoding('utf8');
+  let pending = '';
+  driver.stdout.on('data', (chunk) => {
+    pending += chunk;
+    const lines = pending.split('\n');
+    pending = lines.pop();
+    for (const line of lines)
+      onConsole(line);
+  });
+  await listening(port);
+  const client = await WebDriver.newSession({
+    hostname: '127.0.0.1',
+    port,
+    logLevel: 'warn',
+    connectionRetryTimeout: deadline * 2,
+    capabilities: {
+      'timeouts': {script: deadline * 2},
+      'proxy': {proxyType: 'manual', httpProxy: `127.0.0.1:${proxy.address().port}`,
+                sslProxy: `127.0.0.1:${proxy.address().port}`},
+      'webkitgtk:browserOptions': {
+        binary: miniBrowserPath,
+        args: ['--automation', '--enable-write-console-messages-to-stdout=true', '--enable-dns-prefetching=false',
+               '--enable-hyperlink-auditing=false'],
+      },
+    },
+  });
+  const execute = (fn, arg) => client.executeScript(`return (${fn})(arguments[0]);`, [arg]);
+  const keyActions = (actions) => client.performActions([{type: 'key', id: 'keyboard', actions}]);
+
+  return {
+    async open({url = pageUrl} = {}) {
+      const requests = [];
+      const problems = [];
+      onRequest = (wanted) => {
+        requests.push(wanted);
+        if (wanted !== url)
+          problems.push(`request refused: ${wanted}`);
+      };
+      onConsole = (line) => {
+        if (/^CONSOLE .*\b(ERROR|WARN)/.test(line))
+          problems.push(line);
+      };
+      await client.navigateTo(url);
+      return {
+        problems,
+        requests,
+        async press(chord) {
+          const values = chordValues(chord);
+          await keyActions([...values.map((value) => ({type: 'keyDown', value})),
+                            ...values.reverse().map((value) => ({type: 'keyUp', value}))]);
+        },
+        type: (text) => keyActions([...text].flatMap((value) => [{type: 'keyDown', value}, {type: 'keyUp', value}])),
+        log: () => execute(() => document.querySelector('[role="log"]').textContent),
+        async waitForLog(how, text) {
+          const {ok, shown} = await execute(waitInPage, [how, text, deadline]);
+          assert.ok(ok, `the console did not show ${how} ${JSON.stringify(text)} within ${deadline} ms; ` +
+                        `it shows:\n${JSON.stringify(shown)}`);
+        },
+        evaluate: execute,
+        async close() {
+          onRequest = () => {};
+          onConsole = () => {};
+          await client.navigateTo('about:blank');
+        },
+      };
+    },
+    async close() {
+      await client.deleteSession().catch(() => {});
+      await stop(driver);
+      await new Promise((resolve) => { proxy.closeAllConnections(); proxy.close(resolve); });
+      await stop(display.process);
+    },
+  };
+}
+
+module.exports = { name: 'webkit', cannot, launch };
