@@ -42,6 +42,13 @@ function withSitePolicy(policy) {
 }
 
 function sitePage(page) {
+  // The single file's empty icon, which keeps browsers from asking for
+  // /favicon.ico, gives way to the site's own: of several icons a browser
+  // may take the last.
+  const emptyIconPattern = /<!--[^>]*-->\s*<link rel="icon" href="data:,">\n/;
+  if (!emptyIconPattern.test(page))
+    throw new Error(`${pagePath} has no empty icon link to give way to the site's icon`);
+  page = page.replace(emptyIconPattern, '');
   const policyPattern = /(<meta http-equiv="Content-Security-Policy"\s+content=")([^"]*)(">)/;
   if ((page.match(new RegExp(policyPattern.source, 'g')) || []).length !== 1)
     throw new Error(`${pagePath} has not exactly one Content-Security-Policy meta element`);
