@@ -2,14 +2,15 @@
 // static server on 127.0.0.1, it asks for nothing but the page and data: or
 // blob: URLs (any other request is refused and fails the test), and it
 // writes no console error or warning, through a whole run and the start of
-// the next. In the engine that VEXLAR_BROWSER_ENGINE names
-// (engines/index.js), with real key events.
+// the next. The console's errors and warnings are seen where the engine
+// shows them, and a skip says where it does not. In the engine that
+// VEXLAR_BROWSER_ENGINE names (engines/index.js), with real key events.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
-const { betweenRuns, pageUrl, servePage, texts } = require('./page_driver');
-const { engine, typeKeys } = require('./engines');
+const { betweenRuns, deadline, pageUrl, servePage, texts } = require('./page_driver');
+const { assertNoProblems, engine, typeKeys } = require('./engines');
 
 let browser;
 let server;
@@ -29,8 +30,7 @@ async function runOnce(url) {
   await tab.waitForLog('equal', texts.exampleScreen());
   await tab.press('Enter');
   await tab.waitForLog('equal', texts.exampleScreen() + betweenRuns + texts.heading + texts.prompts[0]);
-  assert.notEqual(tab.problems, null, `${engine.name} shows the tests no console messages`);
-  assert.deepEqual(tab.problems, []);
+  assertNoProblems(tab);
   const elsewhere = tab.requests.filter((wanted) => wanted !== url && !/^(data|blob):/.test(wanted));
   assert.deepEqual(elsewhere, []);
   // The page's own request shows that requests are seen at all.
@@ -51,3 +51,18 @@ test('from a file, file: requests are seen', {skip: engine.cannot.fileRequests},
 });
 
 test('from a static server on 127.0.0.1', () => runOnce(server.url));
+
+// The runs above see a console error or warning of the page only where the
+// engine shows the tests its console.
+test('a console error of the page is seen', {skip: engine.cannot.consoleMessages}, async () => {
+  const tab = await browser.open();
+  await tab.waitForLog('ending', texts.prompts[0]);
+  await tab.evaluate(() => console.error('seen?'));
+  // The message reaches the test as an event of its own, after the call.
+  const end = Date.now() + deadline;
+  while (!tab.problems.some((problem) => problem.includes('seen?')) && Date.now() < end)
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  assert.ok(tab.problems.some((problem) => problem.includes('seen?')),
+            `not seen within ${deadline} ms: ${JSON.stringify(tab.problems)}`);
+  await tab.close();
+});

@@ -5,8 +5,10 @@
 //   engine.cannot[what]         why the engine cannot do `what`, or
 //                               undefined where it can: 'clipboard' (paste),
 //                               'syntheticPaste' (a paste event made by the
-//                               page carries its data), 'fileRequests'
-//                               (file: URLs among tab.requests), 'key:NAME'
+//                               page carries its data), 'consoleMessages'
+//                               (console messages among tab.problems),
+//                               'fileRequests' (file: URLs among
+//                               tab.requests), 'key:NAME' (press the key)
 //   await engine.launch()       a browser: {open({url}), close()}
 //   await browser.open({url})   a tab with the page (the file by default):
 //     tab.press(chord)          presses a key by name as a real key event
@@ -19,11 +21,9 @@
 //                               ('equal'), ends with it ('ending') or holds
 //                               it ('holding'); fails after the deadline
 //     tab.evaluate(fn, arg)     runs fn(arg) in the page, gives its result
-//     tab.problems              console errors and warnings, uncaught
-//                               exceptions and refused requests so far (null
-//                               where the engine cannot see them)
-//     tab.requests              every URL the page asked for (null where the
-//                               engine cannot see them)
+//     tab.problems              refused requests, console errors and
+//                               warnings and uncaught exceptions so far
+//     tab.requests              every URL the page asked for
 //     await tab.close()
 // and the steps the suites share, written once over that interface.
 'use strict';
@@ -72,11 +72,10 @@ async function pasteAtOnce(tab, text) {
   }, text);
 }
 
-// Fails on any problem the tab saw, where the engine lets it see them (the
-// offline suite says in a skip where it does not).
+// Fails on any problem the tab saw (the offline suite says in a skip what
+// the engine does not let it see).
 function assertNoProblems(tab) {
-  if (tab.problems !== null)
-    assert.deepEqual(tab.problems, []);
+  assert.deepEqual(tab.problems, []);
 }
 
 module.exports = { engine, engineName, typeKeys, reachTheWait, pasteAtOnce, assertNoProblems };

@@ -7,11 +7,10 @@
 // with it. VEXLAR_WEBKIT_DRIVER, VEXLAR_MINIBROWSER and VEXLAR_XVFB name the
 // programs.
 //
-// Classic WebDriver shows neither the page's requests nor its console, so:
+// Classic WebDriver shows neither the page's requests nor its console, so
 // every http and https request goes through a proxy of this module, which
 // records it, passes those for 127.0.0.1 on (the tests' own server) and
-// refuses the rest; and MiniBrowser writes the page's console messages to
-// its standard output, which this module reads. No file: request is seen.
+// refuses the rest. No file: request and no console message is seen.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -25,6 +24,8 @@ const { chordValues, keysWebDriverLacks } = require('./webdriver_keys');
 const { waitInPage } = require('./wait_in_page');
 
 const cannot = {
+  consoleMessages: 'classic WebDriver has no log of the console, and MiniBrowser under automation writes ' +
+                   'no console message to its output',
   fileRequests: 'classic WebDriver shows no requests, and the proxy that sees them for the test sees no file: URL',
   clipboard: 'WebKitWebDriver grants a page no clipboard permission, so the test cannot put text on the ' +
              'clipboard for Ctrl+V to paste',
@@ -71,9 +72,19 @@ function stop(child) {
 async function startDisplay() {
   const xvfb = spawn(process.env.VEXLAR_XVFB || 'Xvfb',
                      ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-                     {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
+                     {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
   const [, number] = await lineOf(xvfb.stdio[3], /^(\d+)\n/, 'Xvfb');
   return {name: `:${number}`, process: xvfb};
+}
+
+// Ends the driver (and with it the browser) and the display should this
+// process end before the browser is closed: a failed start, a test runner
+// stopped from outside.
+function stopWithThisProcess(children) {
+  const stopAll = () => children.forEach((child) => child.exitCode === null && child.kill('SIGTERM'));
+  process.once('exit', stopAll);
+  for (const signal of ['SIGINT', 'SIGTERM'])
+    process.once(signal, () => { stopAll(); process.exit(128 + (signal === 'SIGINT' ? 2 : 15)); });
 }
 
 // A free TCP port on 127.0.0.1, for the driver, which must be told one.
@@ -140,18 +151,9 @@ async function launch() {
   // (--enable-sandbox), as root too, so it needs no setting for root.
   const driver = spawn(driverPath, [`--port=${port}`, '--host=127.0.0.1'], {
     env: {...process.env, DISPLAY: display.name},
-    stdio: ['ignore', 'pipe', 'pipe'],
+    stdio: ['ignore', 'ignore', 'inherit'],
   });
-  let onConsole = () => {};
-  driver.stdout.setEncoding('utf8');
-  let pending = '';
-  driver.stdout.on('data', (chunk) => {
-    pending += chunk;
-    const lines = pending.split('\n');
-    pending = lines.pop();
-    for (const line of lines)
-      onConsole(line);
-  });
+  stopWithThisProcess([driver, display.process]);
   await listening(port);
   const client = await WebDriver.newSession({
     hostname: '127.0.0.1',
@@ -164,8 +166,7 @@ async function launch() {
                 sslProxy: `127.0.0.1:${proxy.address().port}`},
       'webkitgtk:browserOptions': {
         binary: miniBrowserPath,
-        args: ['--automation', '--enable-write-console-messages-to-stdout=true', '--enable-dns-prefetching=false',
-               '--enable-hyperlink-auditing=false'],
+        args: ['--automation', '--enable-dns-prefetching=false'],
       },
     },
   });
@@ -180,10 +181,6 @@ async function launch() {
         requests.push(wanted);
         if (wanted !== url)
           problems.push(`request refused: ${wanted}`);
-      };
-      onConsole = (line) => {
-        if (/^CONSOLE .*\b(ERROR|WARN)/.test(line))
-          problems.push(line);
       };
       await client.navigateTo(url);
       return {
@@ -204,7 +201,6 @@ async function launch() {
         evaluate: execute,
         async close() {
           onRequest = () => {};
-          onConsole = () => {};
           await client.navigateTo('about:blank');
         },
       };
