@@ -17,6 +17,9 @@ const assert = require('node:assert/strict');
 const { spawn } = require('node:child_process');
 const http = require('node:http');
 const net = require('node:net');
+// webdriver's loggers say each step at 'info' unless told otherwise when
+// they are made: warnings and errors are enough in a test's output.
+process.env.WDIO_LOG_LEVEL = process.env.WDIO_LOG_LEVEL || 'warn';
 // The CommonJS face of the package: its class, whose newSession loads the rest.
 const WebDriver = require('webdriver');
 const { deadline, pageUrl } = require('../page_driver');
@@ -27,8 +30,8 @@ const cannot = {
   consoleMessages: 'classic WebDriver has no log of the console, and MiniBrowser under automation writes ' +
                    'no console message to its output',
   fileRequests: 'classic WebDriver shows no requests, and the proxy that sees them for the test sees no file: URL',
-  clipboard: 'WebKitWebDriver grants a page no clipboard permission, so the test cannot put text on the ' +
-             'clipboard for Ctrl+V to paste',
+  clipboard: 'WebKit refuses a clipboard write that no user gesture started, and WebKitWebDriver cannot ' +
+             'grant one, so the test cannot put text on the clipboard for Ctrl+V to paste',
 };
 for (const key of keysWebDriverLacks)
   cannot[`key:${key}`] = `WebDriver's table of keys has no ${key}, so no WebDriver client can press it`;
