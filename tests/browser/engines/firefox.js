@@ -59,6 +59,20 @@ const offlinePrefs = {
   'dom.push.connection.enabled': false,
   'browser.shell.checkDefaultBrowser': false,
   'browser.startup.page': 0,
+  // Remote settings (blocklists, certificate lists and the like) would sync
+  // from Mozilla's server at start: their server is a closed port here,
+  // which Firefox takes only with MOZ_REMOTE_SETTINGS_DEVTOOLS set.
+  'services.settings.server': 'http://127.0.0.1:9/remote-settings-off/v1',
+  'security.remote_settings.crlite_filters.enabled': false,
+  'security.remote_settings.intermediates.enabled': false,
+  'security.OCSP.enabled': 0,
+  'browser.topsites.contile.enabled': false,
+  'browser.newtabpage.activity-stream.feeds.system.topstories': false,
+  'browser.newtabpage.activity-stream.feeds.section.topstories': false,
+  'browser.newtabpage.activity-stream.default.sites': '',
+  'browser.discovery.enabled': false,
+  'app.normandy.enabled': false,
+  'app.shield.optoutstudies.enabled': false,
   'network.proxy.type': 1,
   'network.proxy.http': '127.0.0.1',
   'network.proxy.http_port': 9,
@@ -76,6 +90,7 @@ async function launch() {
     executablePath: process.env.VEXLAR_FIREFOX || '/usr/bin/firefox-esr',
     headless: true,
     extraPrefsFirefox: offlinePrefs,
+    env: {...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1'},
   });
   return {
     async open({url = pageUrl} = {}) {
