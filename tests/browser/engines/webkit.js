@@ -194,7 +194,8 @@ async function launch() {
           await keyActions([...values.map((value) => ({type: 'keyDown', value})),
                             ...values.reverse().map((value) => ({type: 'keyUp', value}))]);
         },
-        type: (text) => keyActions([...text].flatMap((value) => [{type: 'keyDown', value}, {type: 'keyUp', value}])),
+        type: (text) => keyActions([...text].flatMap((value) => [{type: 'keyDown', value},
+                                                                {type: 'keyUp', value}])),
         log: () => execute(() => document.querySelector('[role="log"]').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await execute(waitInPage, [how, text, deadline]);
@@ -202,6 +203,8 @@ async function launch() {
                         `it shows:\n${JSON.stringify(shown)}`);
         },
         evaluate: execute,
+        // The one window of the session is the next test's tab: it leaves
+        // the page for an empty one, so that the next opens it afresh.
         async close() {
           onRequest = () => {};
           await client.navigateTo('about:blank');
