@@ -130,7 +130,7 @@ async function launch() {
           await page.evaluate((text) => navigator.clipboard.writeText(text), text);
           await this.press('Control+V');
         },
-        log: () => page.evaluate(() => document.querySelector('[role="log"]').textContent),
+        log: () => page.evaluate(() => document.querySelector('#screen').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await page.evaluate(waitInPage, [how, text, deadline]);
           assert.ok(ok, `the console did not show ${how} ${JSON.stringify(text)} within ${deadline} ms; ` +

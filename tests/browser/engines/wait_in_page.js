@@ -7,7 +7,7 @@ function waitInPage([how, text, deadline]) {
   const matches = (shown) =>
     how === 'equal' ? shown === text : how === 'ending' ? shown.endsWith(text) : shown.includes(text);
   const shownNow = () => {
-    const log = document.querySelector('[role="log"]');
+    const log = document.querySelector('#screen'); // the log and the line being typed
     return log ? log.textContent : null;
   };
   return new Promise((resolve) => {

@@ -196,7 +196,7 @@ async function launch() {
         },
         type: (text) => keyActions([...text].flatMap((value) => [{type: 'keyDown', value},
                                                                 {type: 'keyUp', value}])),
-        log: () => execute(() => document.querySelector('[role="log"]').textContent),
+        log: () => execute(() => document.querySelector('#screen').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await execute(waitInPage, [how, text, deadline]);
           assert.ok(ok, `the console did not show ${how} ${JSON.stringify(text)} within ${deadline} ms; ` +
