@@ -2,5 +2,5 @@
 
 int main()
 {
-    return runDialogue();
+    return vexlar::runDialogue();
 }

@@ -7,6 +7,8 @@
 #include "io/standard_output_sink.h"
 #include "estimate/garrison_estimate.h"
 
+namespace vexlar {
+
 namespace {
 
 // Every line end flushes, so each finished line is on the screen at once,
@@ -80,5 +82,7 @@ int runDialogue()
     StandardInputSource standardInput;
     StandardOutputSink standardOutput;
     EntryStream entries(standardInput, standardOutput);
-    return runDialogueOn(entries, standardOutput, ::waitForKey);
+    return runDialogueOn(entries, standardOutput, vexlar::waitForKey);
 }
+
+} // namespace vexlar

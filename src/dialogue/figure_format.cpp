@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace vexlar {
+
 namespace {
 
 // Some C runtimes pad the exponent to three digits ("1.5e+006"); trim it to
@@ -40,3 +42,5 @@ std::string formatFigure(float value)
     trimExponentPadding(result);
     return result;
 }
+
+} // namespace vexlar

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace vexlar {
+
 // Writes a figure rounded to six significant digits as "%g" does, which picks
 // the notation by the decimal exponent of the rounded value, not by length:
 // plain from 1e-04 up to below 1e+06, scientific outside that, trailing zeros
@@ -10,3 +12,5 @@
 // and exponents have at least two digits, so every build spells the same
 // value alike.
 std::string formatFigure(float value);
+
+} // namespace vexlar

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace vexlar {
+
 bool isEntryBlank(int byte)
 {
     switch (byte) {
@@ -42,3 +44,5 @@ const char* skipEntryBlanks(const char* from, const char* end)
         ++from;
     return from;
 }
+
+} // namespace vexlar

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vexlar {
+
 // True for the six characters that separate entries: space, tab, line feed,
 // carriage return, vertical tab and form feed.
 bool isEntryBlank(int byte);
@@ -8,3 +10,5 @@ bool isEntryBlank(int byte);
 // all are. Long runs of blanks are passed over in blocks, many bytes per
 // machine instruction.
 const char* skipEntryBlanks(const char* from, const char* end);
+
+} // namespace vexlar

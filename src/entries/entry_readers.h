@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace vexlar {
+
 // Reads one whole-number entry of at most 15 characters into `field`: an
 // optional sign, then digits whose base the entry selects (0x or 0X:
 // hexadecimal; a leading 0: octal; else decimal). Values beyond the 32-bit
@@ -20,3 +22,5 @@ void readWholeNumber(EntryStream& entries, std::int32_t& field);
 // the stream; any characters taken still set `field` (0 when no digit came
 // before the exponent). A read that takes nothing leaves `field` unchanged.
 void readRealNumber(EntryStream& entries, float& field);
+
+} // namespace vexlar

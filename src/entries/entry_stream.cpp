@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace vexlar {
+
 EntryStream::EntryStream(ByteSource& source, TextSink& tiedOutput, std::size_t blockSize)
     : source_(source), tiedOutput_(tiedOutput), capacity_(std::max(blockSize, minimumBlockSize)),
       buffer_(new char[capacity_])
@@ -72,3 +74,5 @@ bool EntryStream::fillMore()
     end_ += got;
     return true;
 }
+
+} // namespace vexlar

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <memory>
 
+namespace vexlar {
+
 // The buffered stream of typed entries, tied to the output that shows the
 // prompts. Its state goes from good to ended (input exhausted) or failed (a
 // bad entry), and once it has left good it never returns.
@@ -62,3 +64,5 @@ private:
     bool sourceExhausted_ = false;
     State state_ = State::good;
 };
+
+} // namespace vexlar

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace vexlar {
+
 namespace {
 
 // The longest real entry: a longer one is cut here, fails the stream, and its
@@ -120,3 +122,5 @@ void readRealNumber(EntryStream& entries, float& field)
     if (!complete)
         entries.fail();
 }
+
+} // namespace vexlar

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <limits>
 
+namespace vexlar {
+
 namespace {
 
 // The longest whole entry, sign and base prefix included; what follows is
@@ -79,3 +81,5 @@ void readWholeNumber(EntryStream& entries, std::int32_t& field)
     constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
     field = static_cast<std::int32_t>(value < lowest ? lowest : value > highest ? highest : value);
 }
+
+} // namespace vexlar

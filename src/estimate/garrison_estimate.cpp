@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace vexlar {
+
 double cultureQuotient(std::int32_t foreignCulture, std::int32_t ownCulture)
 {
     if (ownCulture == 0) {
@@ -43,3 +45,5 @@ GarrisonEstimate estimateGarrison(const GarrisonInputs& inputs)
     estimate.percent = static_cast<float>(percent);
     return estimate;
 }
+
+} // namespace vexlar

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace vexlar {
+
 // The nine figures the player gives for one city, in the order they are
 // asked, with the values that stand when an entry is never read. The starting
 // values are neutral where a factor multiplies (1) and empty where a count
@@ -46,3 +48,5 @@ double cultureQuotient(std::int32_t foreignCulture, std::int32_t ownCulture);
 // yours. The percent is that figure less the garrison term. Pure: same
 // inputs, same result.
 GarrisonEstimate estimateGarrison(const GarrisonInputs& inputs);
+
+} // namespace vexlar

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace vexlar {
+
 // Where the entry stream's bytes come from: standard input in the program,
 // memory in tests.
 class ByteSource {
@@ -13,3 +15,5 @@ public:
     // some bytes are available, never until `capacity` are.
     virtual std::size_t readSome(char* into, std::size_t capacity) = 0;
 };
+
+} // namespace vexlar

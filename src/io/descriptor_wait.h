@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vexlar {
+
 // Which way a failed call on a descriptor was moving bytes.
 enum class Direction { reading, writing };
 
@@ -9,3 +11,5 @@ enum class Direction { reading, writing };
 // it is ready, has ended or has failed, and returns true, so that the call
 // can be made again. False for any other error.
 bool waitIfWouldBlock(int error, int descriptor, Direction direction);
+
+} // namespace vexlar

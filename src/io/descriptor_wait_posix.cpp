@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <sys/select.h>
 
+namespace vexlar {
+
 namespace {
 
 bool wouldBlock(int error)
@@ -34,3 +36,5 @@ bool waitIfWouldBlock(int error, int descriptor, Direction direction)
                              nullptr, nullptr);
            }) > 0;
 }
+
+} // namespace vexlar

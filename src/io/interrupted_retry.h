@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+namespace vexlar {
+
 // Makes the system call in `call` again for as long as it fails with EINTR (a
 // signal came before it could finish), and returns its first other result.
 // `call` returns a negative result on failure with errno set, as read, write,
@@ -15,3 +17,5 @@ template <typename Call> auto retryInterrupted(Call call) -> decltype(call())
             return result;
     }
 }
+
+} // namespace vexlar

@@ -7,6 +7,8 @@
 #include <climits>
 #include <unistd.h> // read(); MinGW-w64 provides it over the C runtime's _read
 
+namespace vexlar {
+
 std::size_t StandardInputSource::readSome(char* into, std::size_t capacity)
 {
     // The C runtime on Windows takes an unsigned int count.
@@ -19,3 +21,5 @@ std::size_t StandardInputSource::readSome(char* into, std::size_t capacity)
             return 0;
     }
 }
+
+} // namespace vexlar

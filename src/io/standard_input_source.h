@@ -2,6 +2,8 @@
 
 #include "io/byte_source.h"
 
+namespace vexlar {
+
 // The process's standard input, read in blocks straight from its descriptor.
 class StandardInputSource final : public ByteSource {
 public:
@@ -10,3 +12,5 @@ public:
     // the end of the input.
     std::size_t readSome(char* into, std::size_t capacity) override;
 };
+
+} // namespace vexlar

@@ -6,6 +6,8 @@
 
 #include <emscripten.h>
 
+namespace vexlar {
+
 namespace {
 
 // Waits for typed bytes and copies up to `capacity` of them to `into`; returns
@@ -24,3 +26,5 @@ std::size_t StandardInputSource::readSome(char* into, std::size_t capacity)
         return 0;
     return readTypedBytes(into, capacity);
 }
+
+} // namespace vexlar

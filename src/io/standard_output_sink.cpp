@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace vexlar {
+
 StandardOutputSink::~StandardOutputSink()
 {
     flush();
@@ -24,3 +26,5 @@ void StandardOutputSink::flush()
     writeAll(buffer_, held_);
     held_ = 0;
 }
+
+} // namespace vexlar

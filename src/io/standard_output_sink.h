@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace vexlar {
+
 // The process's standard output, buffered here and written straight to its
 // descriptor (in the browser page, to the page's console): no stream library
 // is set up, so the program starts at once.
@@ -35,3 +37,5 @@ private:
     char buffer_[capacity];
     std::size_t held_ = 0;
 };
+
+} // namespace vexlar

@@ -12,6 +12,8 @@
 #include <unistd.h> // write(); MinGW-w64 provides it over the C runtime's _write, which turns
                     // each line feed into the console's CR LF as text mode does
 
+namespace vexlar {
+
 void StandardOutputSink::writeAll(const char* text, std::size_t length)
 {
     while (length > 0) {
@@ -26,3 +28,5 @@ void StandardOutputSink::writeAll(const char* text, std::size_t length)
         length -= static_cast<std::size_t>(written);
     }
 }
+
+} // namespace vexlar

@@ -6,6 +6,8 @@
 
 #include <emscripten.h>
 
+namespace vexlar {
+
 namespace {
 
 // Hands `length` bytes at `text` to the page's console (web/vexlar-calc.html).
@@ -19,3 +21,5 @@ void StandardOutputSink::writeAll(const char* text, std::size_t length)
     if (length > 0)
         showOnPage(text, length);
 }
+
+} // namespace vexlar

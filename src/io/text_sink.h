@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace vexlar {
+
 // Where the dialogue's text goes: standard output in the program, memory in
 // tests. Text may be held back until flush().
 class TextSink {
@@ -23,3 +25,5 @@ inline void writeText(TextSink& sink, std::string_view text)
 {
     sink.write(text.data(), text.size());
 }
+
+} // namespace vexlar

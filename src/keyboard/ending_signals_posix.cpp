@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <csignal>
 
+namespace vexlar {
+
 std::vector<int> endingSignals()
 {
     std::vector<int> signals = {
@@ -65,3 +67,5 @@ std::vector<int> endingSignals()
     signals.erase(std::unique(signals.begin(), signals.end()), signals.end());
     return signals;
 }
+
+} // namespace vexlar

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace vexlar {
+
 // The signals whose default action on this system ends the process
 // (terminates it, with a core dump or without) and that a handler may be
 // installed for, in ascending order: the classic signals of the system's
@@ -10,3 +12,5 @@
 // to stop or to continue the process is not among them (SIGIO on macOS and
 // the BSDs, say, or SIGINFO), nor SIGKILL, which no handler can take.
 std::vector<int> endingSignals();
+
+} // namespace vexlar

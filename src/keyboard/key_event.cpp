@@ -1,5 +1,7 @@
 #include "keyboard/key_event.h"
 
+namespace vexlar {
+
 namespace {
 
 // The keys that end the wait by their key alone: Escape, which some consoles
@@ -27,3 +29,5 @@ bool endsKeyWait(const ConsoleInputEvent& event)
         return true;
     return countsWithoutCharacter(event.virtualKey);
 }
+
+} // namespace vexlar

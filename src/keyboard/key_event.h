@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace vexlar {
+
 // The virtual-key codes of the Windows console that the closing wait looks
 // at, under the calculator's own names so that the decision below builds and
 // is tested on every platform.
@@ -48,3 +50,5 @@ struct ConsoleInputEvent {
 // yield nothing else, such as Shift, Ctrl, Alt, Caps Lock, Num Lock or
 // Scroll Lock pressed alone.
 bool endsKeyWait(const ConsoleInputEvent& event);
+
+} // namespace vexlar

@@ -1,5 +1,7 @@
 #include "keyboard/key_sequence.h"
 
+namespace vexlar {
+
 namespace {
 
 // How many bytes the UTF-8 character that begins with `lead` has; 1 for a
@@ -68,3 +70,5 @@ bool completesKey(std::string_view bytes)
         return rest.size() >= 2;
     return completesKey(rest); // Alt with a key, which may itself be a sequence
 }
+
+} // namespace vexlar

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace vexlar {
+
 // The byte a terminal sends for Escape, and first in every escape sequence.
 inline constexpr char escapeByte = '\x1b';
 
@@ -15,3 +17,5 @@ inline constexpr std::size_t longestKeySequence = 32;
 // F1-F4; ESC and a key for Alt with that key). A lone ESC is not yet whole:
 // it is the Escape key only when no further byte follows promptly.
 bool completesKey(std::string_view bytes);
+
+} // namespace vexlar

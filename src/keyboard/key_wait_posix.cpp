@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace vexlar {
+
 namespace {
 
 // How long the bytes of one key may trail its first byte. Terminals send a
@@ -206,3 +208,5 @@ void waitForKey()
     readOneKey(fd);
     leaveRawMode();
 }
+
+} // namespace vexlar

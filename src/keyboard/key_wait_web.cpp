@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <emscripten.h>
 
+namespace vexlar {
+
 namespace {
 
 // Switches the page's console from line editing to single keys; what was
@@ -42,3 +44,5 @@ void waitForKey()
     }
     endPageKeyWait();
 }
+
+} // namespace vexlar

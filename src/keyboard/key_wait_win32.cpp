@@ -15,6 +15,8 @@
 #include "windows/key_wait_watch_hooks.h"
 #endif
 
+namespace vexlar {
+
 // The calculator's own names for the keys must be the console's codes.
 static_assert(virtual_key::shift == VK_SHIFT && virtual_key::control == VK_CONTROL &&
                   virtual_key::alt == VK_MENU && virtual_key::capsLock == VK_CAPITAL &&
@@ -150,3 +152,5 @@ void waitForKey()
     readOneKey(device);
     leaveRawMode();
 }
+
+} // namespace vexlar

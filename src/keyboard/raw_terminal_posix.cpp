@@ -8,6 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace vexlar {
+
 namespace {
 
 // Shared with the signal handlers. Each function below blocks every signal
@@ -153,3 +155,5 @@ void resumeRawMode()
     if (rawModeWanted && inForeground(rawFd))
         saveModeAndSwitchToRaw();
 }
+
+} // namespace vexlar

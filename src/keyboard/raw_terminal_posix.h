@@ -7,6 +7,8 @@
 // may be called from a signal handler, and none of them stops the process for
 // using the terminal from a background process group.
 
+namespace vexlar {
+
 // Switches the terminal `fd` to raw input: no line assembly, no echo, no
 // signal or flow-control keys, one byte at a time; input already pending is
 // discarded. Raw mode is then wanted until leaveRawMode(). In a background
@@ -31,3 +33,5 @@ void suspendRawMode();
 // reading the terminal stops the process there, and the next continue comes
 // back here.
 void resumeRawMode();
+
+} // namespace vexlar

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace vexlar;
+
 namespace {
 
 // Runs the dialogue over `input`, recording what had been flushed to the

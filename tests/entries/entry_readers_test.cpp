@@ -10,6 +10,8 @@
 #include <string>
 #include <tuple>
 
+using namespace vexlar;
+
 namespace {
 
 enum class After { good, ended, failed };

@@ -8,6 +8,8 @@
 #include <limits>
 #include <system_error>
 
+using namespace vexlar;
+
 namespace {
 
 constexpr std::size_t realNumberLimit = 20;

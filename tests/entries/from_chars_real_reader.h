@@ -6,4 +6,4 @@
 // then std::from_chars for float on the taken characters. Kept for the
 // differential test alone, and built only where the standard library has
 // floating-point from_chars. Same contract as readRealNumber.
-void readRealNumberWithFromChars(EntryStream& entries, float& field);
+void readRealNumberWithFromChars(vexlar::EntryStream& entries, float& field);

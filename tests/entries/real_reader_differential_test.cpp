@@ -22,6 +22,8 @@
 #include <random>
 #include <string>
 
+using namespace vexlar;
+
 namespace {
 
 using Reader = void (*)(EntryStream&, float&);

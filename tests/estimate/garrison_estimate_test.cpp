@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+using namespace vexlar;
+
 namespace {
 
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace vexlar;
+
 namespace {
 
 enum class Reader { whole, real };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace vexlar;
+
 namespace {
 
 // A call that gives its results in turn, each failure with its errno.

@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace vexlar;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace vexlar;
+
 namespace {
 
 // Standard output sent to a temporary file for as long as it lives.

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+using namespace vexlar;
+
 namespace {
 
 TEST(EndingSignals, AreTheSignalsThatEndAProcessByDefaultHereInAscendingOrder)

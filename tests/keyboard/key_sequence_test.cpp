@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace vexlar;
+
 namespace {
 
 struct KeyCase {

@@ -17,6 +17,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace vexlar;
+
 namespace {
 
 // True once standard input, the terminal, no longer echoes: the wait's raw

@@ -11,7 +11,7 @@
 
 // Hands out its text at most `chunk` bytes per read, as a terminal hands out
 // one line at a time, so entries can straddle the stream's buffer refills.
-class MemorySource final : public ByteSource {
+class MemorySource final : public vexlar::ByteSource {
 public:
     explicit MemorySource(std::string text, std::size_t chunk = 1 << 16)
         : text_(std::move(text)), chunk_(chunk)
@@ -37,7 +37,7 @@ private:
 
 // Output that remembers what had been flushed, so a test can tell what was
 // on the screen at a given moment.
-class MemorySink final : public TextSink {
+class MemorySink final : public vexlar::TextSink {
 public:
     void write(const char* text, std::size_t length) override { written.append(text, length); }
 

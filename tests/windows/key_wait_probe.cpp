@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+using namespace vexlar;
+
 int main()
 {
     const HANDLE keyboard =

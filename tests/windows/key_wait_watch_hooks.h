@@ -13,4 +13,4 @@ void keyWaitAboutToDiscard(void* device);
 // Called once the pending input is discarded, before the first read.
 void keyWaitTakesKeys();
 // Called with the input event that ends the wait.
-void keyWaitEndedBy(const ConsoleInputEvent& event);
+void keyWaitEndedBy(const vexlar::ConsoleInputEvent& event);

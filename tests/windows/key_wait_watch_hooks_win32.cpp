@@ -72,7 +72,7 @@ void keyWaitTakesKeys()
     report(key_wait_watch::takesKeys);
 }
 
-void keyWaitEndedBy(const ConsoleInputEvent& event)
+void keyWaitEndedBy(const vexlar::ConsoleInputEvent& event)
 {
     report(std::string(key_wait_watch::endedBy) + " " + std::to_string(event.virtualKey) + " " +
            std::to_string(static_cast<unsigned char>(event.character)));
