@@ -18,8 +18,7 @@ namespace {
 EM_JS(void, beginPageKeyWait, (), { Module.terminal.beginKeyWait(); });
 
 // Waits for the next key press on the page: its virtual-key code times 256
-// plus the byte of the character it yields (0 for none), or -1 when the page
-// has no keyboard to wait on.
+// plus the byte of the character it yields (0 for none).
 EM_ASYNC_JS(int, nextPageKey, (), { return await Module.terminal.nextKey(); });
 
 // Puts the page's console back to line editing.
@@ -32,8 +31,6 @@ void waitForKey()
     beginPageKeyWait();
     for (;;) {
         const int key = nextPageKey();
-        if (key < 0)
-            break;
         ConsoleInputEvent event;
         event.isKey = true;
         event.keyDown = true;
