@@ -1,3 +1,7 @@
+// Where the entries' bytes come from on a system with descriptors:
+// descriptor 0, on POSIX systems and through the C runtime on Windows. (The
+// browser page has standard_input_source_web.cpp.)
+
 #include "io/standard_input_source.h"
 
 #include "io/descriptor_wait.h"
