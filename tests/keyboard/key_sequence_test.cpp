@@ -1,4 +1,9 @@
+// Whether a run of terminal bytes is one whole key: the bytes of each key of
+// the closing wait's table (support/closing_wait_keys.h), and runs that are
+// cut short or broken.
+
 #include "keyboard/key_sequence.h"
+#include "support/closing_wait_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,49 +13,30 @@ using namespace vexlar;
 
 namespace {
 
-struct KeyCase {
-    const char* name;
-    std::string bytes; // everything one key press sends
-};
-
-void PrintTo(const KeyCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class CompletesKey : public ::testing::TestWithParam<KeyCase> {};
+class CompletesKey : public ::testing::TestWithParam<closing_wait_keys::Key> {};
 
 // Every byte of the key is needed, and no byte more: each shorter run is not
-// yet the whole key, and the whole run is.
+// yet the whole key, and the whole run is. So for a key that does not end
+// the wait as well: the wait must take it whole, leaving none of it behind.
 TEST_P(CompletesKey, ExactlyAtTheKeysLastByte)
 {
-    const std::string& bytes = GetParam().bytes;
+    const std::string& bytes = GetParam().terminalBytes;
+    if (bytes.empty())
+        GTEST_SKIP() << "a terminal sends no bytes for " << GetParam().name;
+    if (bytes == "\x1b") {
+        // Escape sends only ESC, which begins the other keys' sequences too:
+        // it waits for what may follow, and the wait tells it from a
+        // sequence by the silence after it.
+        EXPECT_FALSE(completesKey(bytes));
+        return;
+    }
     for (std::size_t length = 1; length < bytes.size(); ++length)
         EXPECT_FALSE(completesKey(bytes.substr(0, length))) << "after " << length << " bytes";
     EXPECT_TRUE(completesKey(bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, CompletesKey,
-    ::testing::Values(
-        KeyCase{"Letter", "q"}, KeyCase{"Enter", "\r"}, KeyCase{"Space", " "}, KeyCase{"Tab", "\t"},
-        KeyCase{"Backspace", "\x7f"}, KeyCase{"CtrlC", "\x03"}, KeyCase{"CtrlBackslash", "\x1c"},
-        KeyCase{"TwoByteCharacter", "\xc3\xa9"}, KeyCase{"ThreeByteCharacter", "\xe2\x82\xac"},
-        KeyCase{"FourByteCharacter", "\xf0\x9f\x98\x80"}, KeyCase{"F1", "\x1bOP"}, KeyCase{"F4", "\x1bOS"},
-        KeyCase{"F5", "\x1b[15~"}, KeyCase{"F12", "\x1b[24~"}, KeyCase{"LinuxConsoleF1", "\x1b[[A"},
-        KeyCase{"ArrowUp", "\x1b[A"}, KeyCase{"ApplicationArrowLeft", "\x1bOD"},
-        KeyCase{"CtrlArrowRight", "\x1b[1;5C"}, KeyCase{"Home", "\x1b[H"}, KeyCase{"End", "\x1b[4~"},
-        KeyCase{"PageUp", "\x1b[5~"}, KeyCase{"PageDown", "\x1b[6~"}, KeyCase{"Insert", "\x1b[2~"},
-        KeyCase{"Delete", "\x1b[3~"}, KeyCase{"ShiftF5", "\x1b[15;2~"}, KeyCase{"AltLetter", "\x1bq"},
-        KeyCase{"AltArrowRxvt", "\x1b\x1b[A"}, KeyCase{"AltTwoByteCharacter", "\x1b\xc3\xa9"}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
-
-TEST(CompletesKeyEscape, AloneWaitsForWhatMayFollow)
-{
-    // Escape itself sends only ESC; the wait tells it from a sequence by the
-    // silence after it.
-    EXPECT_FALSE(completesKey("\x1b"));
-}
+INSTANTIATE_TEST_SUITE_P(Keys, CompletesKey, ::testing::ValuesIn(closing_wait_keys::all()),
+                         closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
 
 TEST(CompletesKeyMalformed, EndsInsteadOfWaitingForever)
 {

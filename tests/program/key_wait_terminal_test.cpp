@@ -1,7 +1,8 @@
 // The calculator inside a pseudo-terminal that the test types into: the
-// screen a user sees, the keys that end the closing wait, and the terminal's
-// mode afterwards.
+// screen a user sees, the keys of the closing wait (support/closing_wait_keys.h),
+// and the terminal's mode afterwards.
 
+#include "support/closing_wait_keys.h"
 #include "support/dialogue_texts.h"
 #include "program/program_process.h"
 #include "program/terminal_dialogue.h"
@@ -48,39 +49,35 @@ TEST(KeyWaitInTerminal, TypedDialogueShowsEachEntryAfterItsPrompt)
     EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
 }
 
-struct KeyCase {
-    const char* name;
-    std::string bytes;
-};
+class KeyWaitKeys : public ::testing::TestWithParam<closing_wait_keys::Key> {};
 
-void PrintTo(const KeyCase& c, std::ostream* os)
+// The key of the closing wait's table, typed once: it ends the wait, or the
+// wait goes on and ends at the next key typed. Either way the wait takes it
+// whole: what is left unread is the shell's.
+TEST_P(KeyWaitKeys, OneKeyEndsTheWaitOrLeavesItWaitingAndIsTakenWhole)
 {
-    *os << c.name;
-}
-
-class KeyWaitKeys : public ::testing::TestWithParam<KeyCase> {};
-
-TEST_P(KeyWaitKeys, OneKeyEndsTheWaitAndIsTakenWhole)
-{
+    const closing_wait_keys::Key& key = GetParam();
+    if (key.terminalBytes.empty())
+        GTEST_SKIP() << "a terminal sends no bytes for " << key.name;
     TerminalSession session;
     ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
-    session.type(GetParam().bytes);
+    session.type(key.terminalBytes);
+    if (!key.endsTheWait) {
+        // Blocked in its read of a key again, or it ended.
+        ASSERT_TRUE(session.waitForReadingIdle()) << "the key ended the wait";
+        session.type("k");
+    }
     const ProcessEnd end = session.waitForEnd();
-    ASSERT_TRUE(end.finished) << "the key did not end the wait";
+    ASSERT_TRUE(end.finished) << (key.endsTheWait ? "the key did not end the wait" : "k did not end the wait");
     EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
     EXPECT_EQ(0, end.exitStatus);
     EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
-    EXPECT_EQ(0, session.unreadInput()) << "part of the key is left for the shell";
+    // When a key that should not end the wait ended it, the k is left.
+    EXPECT_EQ(0, session.unreadInput()) << "part of the key, or the k after it, is left for the shell";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyWaitKeys,
-    ::testing::Values(KeyCase{"Letter", "q"}, KeyCase{"Enter", "\r"}, KeyCase{"Escape", "\x1b"},
-                      KeyCase{"CtrlC", "\x03"}, KeyCase{"CtrlZ", "\x1a"}, KeyCase{"CtrlBackslash", "\x1c"},
-                      KeyCase{"CtrlS", "\x13"}, KeyCase{"F1", "\x1bOP"}, KeyCase{"F12", "\x1b[24~"},
-                      KeyCase{"ArrowUp", "\x1b[A"}, KeyCase{"Delete", "\x1b[3~"},
-                      KeyCase{"AccentedLetter", "\xc3\xa9"}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyWaitKeys, ::testing::ValuesIn(closing_wait_keys::all()),
+                         closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
 
 TEST(KeyWaitInTerminal, LeadByteAfterALeadByteEndsTheCharacterAndLeavesTheRest)
 {

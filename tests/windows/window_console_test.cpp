@@ -1,8 +1,9 @@
 // The cross-built calculator in Wine's window console, on a virtual X
-// display, with real key presses from the X keyboard: the keys that a
-// terminal cannot send (Shift, Ctrl, Alt and the lock keys alone, the keypad
-// by Num Lock, Ctrl+C and Ctrl+Z as keys) reach the closing wait as a Windows
-// console gives them.
+// display, with real key presses from the X keyboard: the keys of the
+// closing wait's table (support/closing_wait_keys.h) that name an xdotool
+// key, among them those that a terminal cannot send (Shift, Ctrl, Alt and
+// the lock keys alone, the keypad by Num Lock, Ctrl+C and Ctrl+Z as keys),
+// reach the closing wait as a Windows console gives them.
 //
 // The entries come through a pipe and the screen goes into a file, so the
 // test knows when the closing prompt is out; only the closing wait reads the
@@ -10,6 +11,7 @@
 // which says when it takes keys and which key ended it (key_wait_watch.h):
 // each key is pressed once, after the wait takes keys.
 
+#include "support/closing_wait_keys.h"
 #include "support/dialogue_texts.h"
 #include "windows/key_wait_probe.h"
 #include "windows/key_wait_watch_file.h"
@@ -23,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,21 +34,22 @@ using namespace std::chrono_literals;
 
 class WindowConsole : public ::testing::Test {
 protected:
-    // One display for all the tests of a run. The prefix's Wine server may
-    // still run from before, without a display: stop it, so that the first
-    // run starts one on this display.
-    static void SetUpTestSuite()
-    {
-        display_ = std::make_unique<VirtualDisplay>();
-        serverStopped_ = stopWindowConsoleWine();
-    }
     static void TearDownTestSuite()
     {
-        stopWindowConsoleWine();
-        display_.reset();
+        if (display_) {
+            stopWindowConsoleWine();
+            display_.reset();
+        }
     }
+    // One display for all the tests of a run, started by the first that
+    // runs. The prefix's Wine server may still run from before, without a
+    // display: stop it, so that the first run starts one on this display.
     void SetUp() override
     {
+        if (!display_) {
+            display_ = std::make_unique<VirtualDisplay>();
+            serverStopped_ = stopWindowConsoleWine();
+        }
         ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
         // A server left from before would draw on a display that is gone.
         ASSERT_TRUE(serverStopped_) << "the Wine server of the prefix did not stop:\n"
@@ -123,75 +125,46 @@ std::optional<WatchedEndingKey> waitForTheEnd(WindowConsoleRun& run, const KeyWa
     return key;
 }
 
-// A key of the X keyboard, and whether it ends the wait.
-struct WindowKey {
-    const char* name;
-    const char* key;          // xdotool's name of the key, or of a chord
-    bool endsTheWait;
-    bool withNumLock = false; // pressed with Num Lock switched on first
+// A key of the closing wait's table, pressed on the X keyboard.
+class WindowConsoleKey : public WindowConsole, public ::testing::WithParamInterface<closing_wait_keys::Key> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam().xdotoolKey.empty())
+            GTEST_SKIP() << "the table names no xdotool key for " << GetParam().name;
+        WindowConsole::SetUp();
+    }
 };
-
-void PrintTo(const WindowKey& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-std::string keyName(const ::testing::TestParamInfo<WindowKey>& info)
-{
-    return info.param.name;
-}
-
-// xdotool names the keypad keys by what they are with Num Lock off: KP_Begin
-// is keypad 5, KP_Delete the keypad point; with Num Lock on they yield the
-// digit and the point.
-const WindowKey windowKeys[] = {
-    {"Escape", "Escape", true},
-    {"CtrlC", "ctrl+c", true},
-    {"CtrlZ", "ctrl+z", true},
-    {"Enter", "Return", true},
-    {"Letter", "q", true},
-    {"F1", "F1", true},
-    {"ArrowUp", "Up", true},
-    {"Keypad5NumLockOn", "KP_Begin", true, true},
-    {"KeypadPointNumLockOn", "KP_Delete", true, true},
-    {"Shift", "Shift_L", false},
-    {"Ctrl", "Control_L", false},
-    {"Alt", "Alt_L", false},
-    {"CapsLock", "Caps_Lock", false},
-    {"NumLock", "Num_Lock", false},
-    {"ScrollLock", "Scroll_Lock", false},
-    {"Keypad5NumLockOff", "KP_Begin", false},
-};
-
-class WindowConsoleKey : public WindowConsole, public ::testing::WithParamInterface<WindowKey> {};
 
 // The key pressed once, after the wait takes keys: it ends the wait with
 // status 0, or the wait goes on and ends at the next letter pressed.
 TEST_P(WindowConsoleKey, PressedOnceEndsTheWaitOrLeavesItWaiting)
 {
+    const closing_wait_keys::Key& row = GetParam();
     KeyWaitWatchFile watch;
     WindowConsoleRun run(*display_, windowsWatchedCalculator(), watch.environment());
     // Num Lock goes on before the entries, so its own press comes before
     // the wait and is discarded with the rest.
     LockToggles locks(*display_);
     ASSERT_NO_FATAL_FAILURE(reachTheWait(run, watch, [&] {
-        if (GetParam().withNumLock) {
+        if (row.xdotoolWithNumLock) {
             ASSERT_TRUE(locks.press("Num_Lock"));
         }
     }));
-    const std::string key = GetParam().key;
+    const std::string& key = row.xdotoolKey;
     ASSERT_TRUE(isLockKey(key) ? locks.press(key) : run.press(key)) << "xdotool failed";
-    if (!GetParam().endsTheWait) {
+    if (!row.endsTheWait) {
         ASSERT_TRUE(run.press("q")) << "xdotool failed";
     }
     const std::optional<WatchedEndingKey> ending = waitForTheEnd(run, watch);
-    if (ending && !GetParam().endsTheWait) {
+    if (ending && !row.endsTheWait) {
         // By the Q key's code, as Caps Lock makes its character Q.
         EXPECT_EQ(static_cast<unsigned>('Q'), ending->virtualKey) << "the key ended the wait";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, WindowConsoleKey, ::testing::ValuesIn(windowKeys), keyName);
+INSTANTIATE_TEST_SUITE_P(Keys, WindowConsoleKey, ::testing::ValuesIn(closing_wait_keys::all()),
+                         closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
 
 TEST_F(WindowConsole, KeysPressedBeforeThePromptDoNotEndTheWait)
 {
@@ -213,19 +186,27 @@ TEST_F(WindowConsole, KeysPressedBeforeThePromptDoNotEndTheWait)
     EXPECT_EQ(static_cast<unsigned>('k'), ending->character) << "a key pressed before the prompt ended the wait";
 }
 
-class KeyWaitProbeKey : public WindowConsole, public ::testing::WithParamInterface<WindowKey> {};
+class KeyWaitProbeKey : public WindowConsole, public ::testing::WithParamInterface<closing_wait_keys::Key> {};
 
 // The closing wait alone, in the key-wait probe: the wait returned, rather
 // than the process being ended, and the console's input mode is restored.
 TEST_P(KeyWaitProbeKey, WaitReturnsAndRestoresTheConsoleMode)
 {
+    const closing_wait_keys::Key& row = GetParam();
     KeyWaitWatchFile watch;
     WindowConsoleRun run(*display_, windowsKeyWaitProbe(), watch.environment());
     ASSERT_TRUE(run.showWindow()) << "no console window\n" << run.whyNoWindow();
     ASSERT_TRUE(run.waitForOutputEnding(dialogue_texts::closingPrompt)) << run.output();
     ASSERT_TRUE(watch.waitUntilTakesKeys(keyLimit)) << "the wait did not begin: " << watch.contents();
-    ASSERT_TRUE(run.press(GetParam().key)) << "xdotool failed";
-    ASSERT_TRUE(watch.waitForEndingKey(keyLimit)) << "the key did not end the wait: " << watch.contents();
+    ASSERT_TRUE(run.press(row.xdotoolKey)) << "xdotool failed";
+    if (!row.endsTheWait) {
+        ASSERT_TRUE(run.press("q")) << "xdotool failed";
+    }
+    const std::optional<WatchedEndingKey> ending = watch.waitForEndingKey(keyLimit);
+    ASSERT_TRUE(ending) << "the key did not end the wait: " << watch.contents();
+    if (!row.endsTheWait) {
+        EXPECT_EQ(static_cast<unsigned>('Q'), ending->virtualKey) << "the key ended the wait";
+    }
     const ProcessEnd end = run.waitForEnd(keyLimit);
     ASSERT_TRUE(end.finished) << "the probe did not end after its wait";
     EXPECT_NE(std::string::npos, run.output().find(key_wait_probe::waitEnded))
@@ -235,7 +216,7 @@ TEST_P(KeyWaitProbeKey, WaitReturnsAndRestoresTheConsoleMode)
 
 // Ctrl+C would interrupt the program if the wait left it to the console.
 INSTANTIATE_TEST_SUITE_P(Keys, KeyWaitProbeKey,
-                         ::testing::Values(WindowKey{"CtrlC", "ctrl+c", true}, WindowKey{"Escape", "Escape", true}),
-                         keyName);
+                         ::testing::Values(closing_wait_keys::named("CtrlC"), closing_wait_keys::named("Escape")),
+                         closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
 
 } // namespace

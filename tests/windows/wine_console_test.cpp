@@ -2,15 +2,17 @@
 // test types into. Wine's console turns the terminal's bytes into console
 // key events, as a Windows console window does for the keyboard.
 //
-// Not every key can be checked this way; window_console_test.cpp presses
-// these in Wine's window console instead:
+// The keys typed are those of the closing wait's table
+// (support/closing_wait_keys.h) that a terminal sends. Not every key can be
+// checked this way; window_console_test.cpp presses others in Wine's window
+// console instead:
 // - Shift, Ctrl, Alt, Caps Lock, Num Lock and Scroll Lock alone send no
 //   bytes through a terminal;
 // - the keypad sends the same bytes as the cursor keys and digits;
-// - Ctrl+C: Wine's terminal console leaves the terminal's own interrupt key
-//   on, so Ctrl+C reaches the program as an interrupt whatever its console
-//   mode (and the process then exits with status 0);
-// - Wine's terminal console swallows Ctrl+Z.
+// - the keys the table gives a reason for in notInWineTerminal: Ctrl+C
+//   reaches the program as an interrupt whatever its console mode (and the
+//   process then exits with status 0), and Wine's terminal console swallows
+//   Ctrl+Z.
 // Wine's terminal console hands a lone Escape over with no character, where
 // a Windows console gives it ESC: the wait takes it by its key code.
 // Ctrl+Break and closing the console window are checked nowhere: they have
@@ -19,6 +21,7 @@
 // The calculator here is vexlar-calc-watched.exe, whose key wait says when
 // it takes keys (key_wait_watch.h): each key is typed once, after that.
 
+#include "support/closing_wait_keys.h"
 #include "support/dialogue_texts.h"
 #include "windows/key_wait_probe.h"
 #include "windows/key_wait_watch_file.h"
@@ -29,7 +32,6 @@
 
 #include <chrono>
 #include <optional>
-#include <ostream>
 #include <string>
 
 namespace {
@@ -119,50 +121,32 @@ TEST(WindowsKeyWaitInConsole, TypedDialogueShowsTheFiguresAndWaitsForAKey)
         << "the key was echoed, or something was written after the wait";
 }
 
-// A key as the terminal sends it, and whether it ends the wait. Every key
-// a terminal can send ends it; the keys that do not are pressed in the
-// window console (window_console_test.cpp).
-struct KeyCase {
-    const char* name;
-    std::string bytes; // what the terminal sends for the key
-    bool endsTheWait;
-};
+class WindowsKeyWaitKeys : public ::testing::TestWithParam<closing_wait_keys::Key> {};
 
-void PrintTo(const KeyCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-const KeyCase terminalKeys[] = {
-    {"Letter", "q", true},        {"F1", "\x1bOP", true},     {"F12", "\x1b[24~", true},
-    {"ArrowUp", "\x1b[A", true},  {"Home", "\x1b[H", true},   {"Delete", "\x1b[3~", true},
-    {"Enter", "\r", true},        {"Tab", "\t", true},        {"Escape", "\x1b", true},
-    {"AccentedLetter", "\xc3\xa9", true},
-};
-
-class WindowsKeyWaitKeys : public ::testing::TestWithParam<KeyCase> {};
-
-// The key typed once, after the wait takes keys: it ends the wait, or the
-// wait goes on and ends at the next letter typed.
+// The key of the closing wait's table, typed once after the wait takes keys:
+// it ends the wait, or the wait goes on and ends at the next letter typed.
 TEST_P(WindowsKeyWaitKeys, OneKeyTypedOnceEndsTheWaitOrLeavesItWaiting)
 {
+    const closing_wait_keys::Key& key = GetParam();
+    if (key.terminalBytes.empty())
+        GTEST_SKIP() << "a terminal sends no bytes for " << key.name;
+    if (!key.notInWineTerminal.empty())
+        GTEST_SKIP() << key.notInWineTerminal;
     KeyWaitWatchFile watch;
     TerminalSession session(watchedCalculator(watch));
     ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session, watch));
-    session.type(GetParam().bytes);
-    if (!GetParam().endsTheWait) {
+    session.type(key.terminalBytes);
+    if (!key.endsTheWait) {
         session.type("k");
     }
-    const std::optional<WatchedEndingKey> key = waitForTheEnd(session, watch);
-    if (key && !GetParam().endsTheWait) {
-        EXPECT_EQ(static_cast<unsigned>('k'), key->character) << "the key ended the wait";
+    const std::optional<WatchedEndingKey> ending = waitForTheEnd(session, watch);
+    if (ending && !key.endsTheWait) {
+        EXPECT_EQ(static_cast<unsigned>('k'), ending->character) << "the key ended the wait";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, WindowsKeyWaitKeys, ::testing::ValuesIn(terminalKeys),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, WindowsKeyWaitKeys, ::testing::ValuesIn(closing_wait_keys::all()),
+                         closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
 
 TEST(WindowsKeyWaitInConsole, KeysTypedBeforeTheWaitDoNotEndIt)
 {
