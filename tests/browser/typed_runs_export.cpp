@@ -1,14 +1,17 @@
 // Types each run of the unattended table (support/unattended_runs.h) into the
 // Linux program in a pseudo-terminal, line by line as a player types them,
 // and writes what the terminal showed as JSON, for the browser tests to type
-// the same keys into the page and compare:
-//   [{"name": ..., "steps": [{"screen": ..., "keys": ...}, ...], "screen": ...}]
+// the same keys into the page and compare, with the closing wait's table of
+// keys (support/closing_wait_keys.h) for the page's key tests:
+//   {"runs": [{"name": ..., "steps": [{"screen": ..., "keys": ...}, ...], "screen": ...}, ...],
+//    "keys": [{"name": ..., "endsTheWait": true|false, "page": ...}, ...]}
 // Each step's keys were typed when the terminal showed its screen and the
 // program was waiting for them; "\n" in keys is Enter, "\u0004" Ctrl+D. The
 // last screen is the one of the closing wait. Line ends are LF throughout.
 //   typed_runs_export OUTPUT.json
 
 #include "program/program_process.h"
+#include "support/closing_wait_keys.h"
 #include "support/dialogue_texts.h"
 #include "support/unattended_runs.h"
 
@@ -123,6 +126,21 @@ std::string json(const std::string& text)
     return quoted + "\"";
 }
 
+// The closing wait's table of keys as a JSON array: each key's name, whether
+// it ends the wait and its page key ("" when the page's tests do not press it).
+std::string keyTableJson()
+{
+    std::string out = "[";
+    bool first = true;
+    for (const closing_wait_keys::Key& key : closing_wait_keys::all()) {
+        out += std::string(first ? "\n  " : ",\n  ") + "{\"name\": " + json(key.name) +
+               ", \"endsTheWait\": " + (key.endsTheWait ? "true" : "false") + ", \"page\": " + json(key.pageKey) +
+               "}";
+        first = false;
+    }
+    return out + "]";
+}
+
 // The lines of `input` as a player types them: each line's text, a CR LF
 // or LF ending it being the Enter after it.
 std::vector<std::string> typedLines(const std::string& input)
@@ -201,7 +219,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::ostringstream out;
-    out << "[\n";
+    out << "{\"runs\": [\n";
     bool first = true;
     for (const UnattendedCase& run : unattendedRuns()) {
         std::vector<Step> steps;
@@ -220,7 +238,7 @@ int main(int argc, char** argv)
         out << "],\n \"screen\": " << json(screen) << "}";
         first = false;
     }
-    out << "\n]\n";
+    out << "\n],\n\"keys\": " << keyTableJson() << "\n}\n";
     std::ofstream file(argv[1], std::ios::binary);
     file << out.str();
     return file.good() ? 0 : 1;

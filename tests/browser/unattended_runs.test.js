@@ -11,7 +11,7 @@ const fs = require('node:fs');
 const { after, before, test } = require('node:test');
 const { assertNoProblems, engine, typeKeys } = require('./engines');
 
-const runs = JSON.parse(fs.readFileSync(process.env.VEXLAR_TYPED_RUNS, 'utf8'));
+const runs = JSON.parse(fs.readFileSync(process.env.VEXLAR_TYPED_RUNS, 'utf8')).runs;
 let browser;
 before(async () => { browser = await engine.launch(); });
 after(async () => { await browser.close(); });
