@@ -2,22 +2,40 @@
 // that keys typed before it do not; after the key the page starts the next
 // run below the last one's figures. In the engine that
 // VEXLAR_BROWSER_ENGINE names (engines/index.js), with real key events.
+//
+// The keys are the rows of the closing wait's table
+// (tests/support/closing_wait_keys.h) that name a page key, as
+// typed_runs_export.cpp wrote them to VEXLAR_TYPED_RUNS; a row with none, or
+// with a key the engine cannot press, is skipped with the reason.
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const { after, before, test } = require('node:test');
 const { betweenRuns, texts } = require('./page_driver');
 const { assertNoProblems, engine, pasteAtOnce, reachTheWait, typeKeys } = require('./engines');
+
+const keyTable = JSON.parse(fs.readFileSync(process.env.VEXLAR_TYPED_RUNS, 'utf8')).keys;
 
 let browser;
 before(async () => { browser = await engine.launch(); });
 after(async () => { await browser.close(); });
 
-// The keys that end the wait on the console, as playwright names them.
-const endingKeys = ['a', 'Z', '7', 'Enter', 'Escape', 'Backspace', 'Tab', 'Space', 'ArrowLeft', 'ArrowDown',
-                    'Home', 'Delete', 'F1', 'F5', 'F12', 'Control+C', 'Control+Z', 'Shift+A', 'Alt+X'];
-// Keys that yield nothing alone: they leave the wait going.
-const nonEndingKeys = ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock'];
+// Why this engine cannot press the row's key, or undefined when it can.
+function whyNotPressed(row) {
+  if (!row.page)
+    return `the table gives no page key for ${row.name}`;
+  for (const part of row.page === '+' ? ['+'] : row.page.split('+')) {
+    const why = engine.cannot[`key:${part}`];
+    if (why)
+      return `${engine.name} cannot press ${row.name} (${row.page}): ${why}`;
+  }
+  return undefined;
+}
+
+const pressed = keyTable.filter((row) => !whyNotPressed(row));
+const endingKeys = pressed.filter((row) => row.endsTheWait);
+const nonEndingKeys = pressed.filter((row) => !row.endsTheWait);
 
 // The text of a first run that ended in the wait, and the next run's start.
 const firstRun = texts.heading + texts.prompts[0] + texts.exampleEntries.join(' ') + '\n' +
@@ -31,39 +49,46 @@ async function stillWaiting(tab) {
   return (await tab.log()).endsWith(texts.closingPrompt);
 }
 
-test('each key that ends the wait on the console ends it, and the next run starts', async () => {
+test('the table of keys is there, with keys that end the wait and keys that do not', () => {
+  assert.ok(endingKeys.length > 0 && nonEndingKeys.length > 0,
+            `VEXLAR_TYPED_RUNS holds ${keyTable ? keyTable.length : 'no'} keys`);
+});
+
+test(`each key that ends the wait ends it, and the next run starts: ${endingKeys.map((row) => row.name).join(', ')}`,
+     async () => {
   const tab = await browser.open();
-  for (const key of endingKeys) {
+  for (const row of endingKeys) {
     await reachTheWait(tab);
     const shownAtTheWait = await tab.log();
     assert.ok(shownAtTheWait.endsWith(firstRun.slice(texts.heading.length)), JSON.stringify(shownAtTheWait));
-    await tab.press(key);
-    await tab.waitForLog('equal', shownAtTheWait + nextRunStart);
+    await tab.press(row.page);
+    try {
+      await tab.waitForLog('equal', shownAtTheWait + nextRunStart);
+    } catch (error) {
+      throw new Error(`${row.name} (${row.page}) did not end the wait: ${error.message}`);
+    }
   }
   assertNoProblems(tab);
   await tab.close();
 });
 
-// Presses `keys` alone in one wait: none may end it; then a key that counts
-// still does.
-async function pressAloneInTheWait(keys) {
+// Pressed alone in one wait, none may end it; then a key that counts still
+// does.
+test(`${nonEndingKeys.map((row) => row.name).join(', ')} do not end the wait`, async () => {
   const tab = await browser.open();
   await reachTheWait(tab);
-  for (const key of keys) {
-    await tab.press(key);
-    assert.ok(await stillWaiting(tab), `${key} ended the wait`);
+  for (const row of nonEndingKeys) {
+    await tab.press(row.page);
+    assert.ok(await stillWaiting(tab), `${row.name} (${row.page}) ended the wait`);
   }
   await tab.press('q');
   await tab.waitForLog('equal', firstRun + nextRunStart);
   assertNoProblems(tab);
   await tab.close();
-}
+});
 
-const pressable = nonEndingKeys.filter((key) => !engine.cannot[`key:${key}`]);
-test(`${pressable.join(', ')} alone do not end the wait`, () => pressAloneInTheWait(pressable));
-
-for (const key of nonEndingKeys.filter((key) => engine.cannot[`key:${key}`]))
-  test(`${key} alone does not end the wait`, {skip: engine.cannot[`key:${key}`]}, () => {});
+for (const row of keyTable.filter((row) => whyNotPressed(row)))
+  test(`${row.name} ${row.endsTheWait ? 'ends' : 'does not end'} the wait`, {skip: whyNotPressed(row)}, () => {});
 
 test('what was typed before the wait and not read is dropped when it begins', async () => {
   const tab = await browser.open();

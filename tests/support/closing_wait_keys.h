@@ -102,15 +102,14 @@ inline const std::string wineInterrupts =
     "Wine's terminal console leaves the terminal's signal keys on: the key reaches the program as a "
     "signal, not a key";
 inline const std::string wineSwallowsCtrlZ = "Wine's terminal console swallows Ctrl+Z";
-inline const std::string wineFlowControl =
-    "Wine's terminal console leaves the terminal's flow control on: Ctrl+S stops its output and "
-    "reaches no program";
+inline const std::string wineDropsLinuxConsoleEnd =
+    "Wine's terminal console takes no key from the Linux console's End sequence, ESC [ 4 ~";
 } // namespace detail
 
 // The table. Virtual-key codes are the Windows ones, written out.
 inline const std::vector<Key>& all()
 {
-    using detail::wineFlowControl;
+    using detail::wineDropsLinuxConsoleEnd;
     using detail::wineInterrupts;
     using detail::wineSwallowsCtrlZ;
     static const std::vector<Key> keys = {
@@ -139,7 +138,7 @@ inline const std::vector<Key>& all()
             .xdotool("ctrl+z")
             .page("Control+Z"),
         Key("CtrlBackslash", true).terminal("\x1c", wineInterrupts),
-        Key("CtrlS", true).terminal("\x13", wineFlowControl),
+        Key("CtrlS", true).terminal("\x13"),
         Key("AltLetter", true).terminal("\x1bq").page("Alt+Q"),
         // The 2 key of a French keyboard: a character beyond ASCII.
         Key("AccentedLetter", true).terminal("\xc3\xa9").windowsConsole('2', '\xe9'),
@@ -150,23 +149,24 @@ inline const std::vector<Key>& all()
         // Function keys, cursor and editing keys: they count by their key,
         // with or without a character.
         Key("F1", true).terminal("\x1bOP").windowsConsole(0x70).xdotool("F1").page("F1"),
-        Key("F4", true).terminal("\x1bOS").windowsConsole(0x73),
+        Key("F4", true).terminal("\x1bOS").windowsConsole(0x73).page("F4"),
         Key("F5", true).terminal("\x1b[15~").windowsConsole(0x74).page("F5"),
-        Key("ShiftF5", true).terminal("\x1b[15;2~"),
+        Key("ShiftF5", true).terminal("\x1b[15;2~").page("Shift+F5"),
         Key("F12", true).terminal("\x1b[24~").windowsConsole(0x7B).page("F12"),
         Key("LinuxConsoleF1", true).terminal("\x1b[[A"),
         Key("ArrowLeft", true).terminal("\x1b[D").windowsConsole(0x25).page("ArrowLeft"),
         Key("ArrowUp", true).terminal("\x1b[A").windowsConsole(0x26).xdotool("Up").page("ArrowUp"),
-        Key("ArrowRight", true).terminal("\x1b[C").windowsConsole(0x27),
+        Key("ArrowRight", true).terminal("\x1b[C").windowsConsole(0x27).page("ArrowRight"),
         Key("ArrowDown", true).terminal("\x1b[B").windowsConsole(0x28).page("ArrowDown"),
         Key("ApplicationArrowLeft", true).terminal("\x1bOD"),
-        Key("CtrlArrowRight", true).terminal("\x1b[1;5C"),
+        Key("CtrlArrowRight", true).terminal("\x1b[1;5C").page("Control+ArrowRight"),
         Key("AltArrowRxvt", true).terminal("\x1b\x1b[A"),
         Key("Home", true).terminal("\x1b[H").windowsConsole(0x24).page("Home"),
-        Key("End", true).terminal("\x1b[4~").windowsConsole(0x23).page("End"),
-        Key("PageUp", true).terminal("\x1b[5~").windowsConsole(0x21),
-        Key("PageDown", true).terminal("\x1b[6~").windowsConsole(0x22),
-        Key("Insert", true).terminal("\x1b[2~").windowsConsole(0x2D),
+        Key("End", true).terminal("\x1b[F").windowsConsole(0x23).page("End"),
+        Key("LinuxConsoleEnd", true).terminal("\x1b[4~", wineDropsLinuxConsoleEnd),
+        Key("PageUp", true).terminal("\x1b[5~").windowsConsole(0x21).page("PageUp"),
+        Key("PageDown", true).terminal("\x1b[6~").windowsConsole(0x22).page("PageDown"),
+        Key("Insert", true).terminal("\x1b[2~").windowsConsole(0x2D).page("Insert"),
         Key("Delete", true).terminal("\x1b[3~").windowsConsole(0x2E).page("Delete"),
 
         // The keypad with Num Lock on yields digits and a point. xdotool

@@ -9,10 +9,10 @@
 // - Shift, Ctrl, Alt, Caps Lock, Num Lock and Scroll Lock alone send no
 //   bytes through a terminal;
 // - the keypad sends the same bytes as the cursor keys and digits;
-// - the keys the table gives a reason for in notInWineTerminal: Ctrl+C
-//   reaches the program as an interrupt whatever its console mode (and the
-//   process then exits with status 0), and Wine's terminal console swallows
-//   Ctrl+Z.
+// - the keys the table gives a reason for in notInWineTerminal, such as
+//   Ctrl+C, which reaches the program as an interrupt whatever its console
+//   mode (and the process then exits with status 0), and Ctrl+Z, which Wine's
+//   terminal console swallows.
 // Wine's terminal console hands a lone Escape over with no character, where
 // a Windows console gives it ESC: the wait takes it by its key code.
 // Ctrl+Break and closing the console window are checked nowhere: they have
