@@ -54,7 +54,13 @@ trap 'rm -rf "$work"' EXIT
 
 # The inputs. Each program runs in a session of its own, with no controlling
 # terminal, so the calculator's closing wait ends at once.
-entries="3 1 2 2 .5 300 100 2 1"
+# The worked example's entries and the texts the page's measurements wait
+# for, from the tests' own list of them (tests/support/dialogue_texts.h).
+"${CXX:-c++}" -std=c++17 -O1 -I "$root/tests" "$root/tests/browser/dialogue_texts_export.cpp" \
+  -o "$work/dialogue_texts_export"
+entries=$("$work/dialogue_texts_export" --example-line)
+"$work/dialogue_texts_export" "$work/dialogue-texts.json"
+export VEXLAR_DIALOGUE_TEXTS="$work/dialogue-texts.json"
 printf '%s\n' "$entries" >"$work/entries.txt"
 # 512 MiB of spaces, tabs and line ends, built from one mebibyte, then the entries.
 awk 'BEGIN { s = "  \t \n   \t\r\n "; while (length(s) < 1048576) s = s s; printf "%s", substr(s, 1, 1048576) }' \

@@ -53,7 +53,7 @@ vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AN
   packages/windows_archive_test.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AND VEXLAR_WEB_BUILD_DIR"
   "they test the browser page: the Linux build given the page's build (make test)"
-  browser/typed_runs_export.cpp browser/*.test.js)
+  browser/typed_runs_export.cpp browser/dialogue_texts_export.cpp browser/*.test.js)
 
 # The check itself.
 function(vexlar_check_test_sources)

@@ -95,8 +95,8 @@ test('what was typed before the wait and not read is dropped when it begins', as
   await tab.waitForLog('ending', texts.prompts[0]);
   // Nine lines and a tenth, and the start of an eleventh, all at once: the
   // program reads the nine; the rest waits unread when the wait begins.
-  await pasteAtOnce(tab, '3\n1\n2\n2\n.5\n300\n100\n2\n1\nq\nz');
-  const shownAtTheWait = texts.heading + texts.prompts[0] + '3\n1\n2\n2\n.5\n300\n100\n2\n1\nq\n' +
+  await pasteAtOnce(tab, texts.exampleEntries.join('\n') + '\nq\nz');
+  const shownAtTheWait = texts.heading + texts.prompts[0] + texts.exampleEntries.join('\n') + '\nq\n' +
                          texts.prompts.slice(1).join('') + texts.figures('15', '14.999');
   await tab.waitForLog('equal', shownAtTheWait);
   assert.ok(await stillWaiting(tab), 'the typed-ahead line ended the wait');

@@ -3,6 +3,7 @@
 // CTest (tests/CMakeLists.txt) and bench/run.sh say where things are:
 //   VEXLAR_WEB_PAGE    the page, build/web/vexlar-calc.html
 //   VEXLAR_CHROMIUM    the browser, /usr/bin/chromium unless told otherwise
+//   VEXLAR_DIALOGUE_TEXTS  the calculator's texts, build/tests/dialogue-texts.json
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -21,26 +22,18 @@ const pageUrl = pathToFileURL(pagePath).href;
 // it needs, so that a loaded machine does not fail a test.
 const deadline = 15000;
 
-// The calculator's fixed texts (tests/support/dialogue_texts.h).
+// The calculator's fixed texts and the worked example's entries, as the
+// test build's dialogue_texts_export wrote them from
+// tests/support/dialogue_texts.h.
+const textsPath = process.env.VEXLAR_DIALOGUE_TEXTS;
+if (!textsPath || !fs.existsSync(textsPath))
+  throw new Error(`VEXLAR_DIALOGUE_TEXTS (${textsPath}) names no file: the test build writes dialogue-texts.json`);
 const texts = {
-  heading: 'Vexlar Calculator 0.01b - by Tarnwick\n____________________\n\n',
-  prompts: [
-    'Total Foriegners: ',
-    'Total Resistors: ',
-    'Tiles under foriegn control: ',
-    '2 if civ has produced more culture in the city than you, else 1: ',
-    '.5 for WLTKD, 2 for disorder, 1 otherwise: ',
-    'Estimated Culture of the foriegn civ: ',
-    'The Culture of your civ: ',
-    'Troop Garrison: ',
-    'Enter estimated distance - .25 being the closet, and 4 being the furthest: ',
-  ],
-  closingPrompt: 'Press any key',
+  ...JSON.parse(fs.readFileSync(textsPath, 'utf8')),
+  // The two figure lines and the closing prompt.
   figures(requiredGarrison, percent) {
-    return `The Required Garrison is: ${requiredGarrison}\nPercent: ${percent}%\n${this.closingPrompt}`;
+    return `${this.garrisonLabel}${requiredGarrison}\n${this.percentLabel}${percent}%\n${this.closingPrompt}`;
   },
-  // The worked example's entries, one per line.
-  exampleEntries: ['3', '1', '2', '2', '.5', '300', '100', '2', '1'],
   // The screen of the worked example typed line by line.
   exampleScreen() {
     return this.heading + this.prompts.map((p, i) => p + this.exampleEntries[i] + '\n').join('') +

@@ -13,17 +13,15 @@
 #include "program/program_process.h"
 #include "support/closing_wait_keys.h"
 #include "support/dialogue_texts.h"
+#include "support/json_text.h"
 #include "support/unattended_runs.h"
 
 #include <chrono>
-#include <cstdio>
-#include <dirent.h>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,71 +29,17 @@ namespace {
 constexpr auto stepLimit = std::chrono::seconds(10);
 const std::string endOfInputKey = "\x04"; // Ctrl+D
 
-// A line of /proc/<pid>/<file> that begins with `key`, without the key.
-std::string procField(pid_t pid, const char* file, const std::string& key)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return line.substr(key.size());
-    return "";
-}
-
-// The calculator: the one child of this process that has not ended.
-pid_t calculatorProcess()
-{
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr)
-        return -1;
-    pid_t found = -1;
-    while (const dirent* entry = readdir(proc)) {
-        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-        if (pid <= 0)
-            continue;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        // pid (name) state ppid ...; the name may hold blanks, not ')'.
-        const std::size_t close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(text.substr(close + 1));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == getpid() && state != 'Z')
-            found = pid;
-    }
-    closedir(proc);
-    return found;
-}
-
-// True while `pid` sleeps in read(2): it has shown all it will before it
-// gets more keys.
-bool waitsInRead(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-    std::string number;
-    in >> number;
-    return number == "0";
-}
-
-// A count of /proc/<pid>/io.
-std::size_t ioCount(pid_t pid, const char* key)
-{
-    return static_cast<std::size_t>(std::stoull("0" + procField(pid, "io", key)));
-}
-
 // Waits until the calculator has returned from more than `readsBefore`
 // reads (it took what was typed) and waits in a read again with all it has
 // written on the screen, beside `echoed` bytes of echo; false after
 // stepLimit.
-bool settle(TerminalSession& session, pid_t pid, std::size_t readsBefore, std::size_t echoed)
+bool settle(TerminalSession& session, std::size_t readsBefore, std::size_t echoed)
 {
     return session.waitForScreen(
         [&](const std::string& screen) {
-            return ioCount(pid, "syscr: ") > readsBefore && waitsInRead(pid) &&
-                   screen.size() == echoed + ioCount(pid, "wchar: ");
+            const TerminalSession::Io io = session.io();
+            return io.readCalls > readsBefore && session.idleInRead() &&
+                   screen.size() == echoed + io.bytesWritten;
         },
         stepLimit);
 }
@@ -105,27 +49,6 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string json(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (c == '\n') {
-            quoted += "\\n";
-        } else if (byte < 0x20 || byte >= 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
 // The closing wait's table of keys as a JSON array: each key's name, whether
 // it ends the wait and its page key ("" when the page's tests do not press it).
 std::string keyTableJson()
@@ -133,9 +56,9 @@ std::string keyTableJson()
     std::string out = "[";
     bool first = true;
     for (const closing_wait_keys::Key& key : closing_wait_keys::all()) {
-        out += std::string(first ? "\n  " : ",\n  ") + "{\"name\": " + json(key.name) +
-               ", \"endsTheWait\": " + (key.endsTheWait ? "true" : "false") + ", \"page\": " + json(key.pageKey) +
-               "}";
+        out += std::string(first ? "\n  " : ",\n  ") + "{\"name\": " + jsonText(key.name) +
+               ", \"endsTheWait\": " + (key.endsTheWait ? "true" : "false") +
+               ", \"page\": " + jsonText(key.pageKey) + "}";
         first = false;
     }
     return out + "]";
@@ -168,9 +91,8 @@ struct Step {
 bool typeRun(const UnattendedCase& run, std::vector<Step>& steps, std::string& screen)
 {
     TerminalSession session;
-    const pid_t pid = calculatorProcess();
     std::size_t echoed = 0;
-    if (pid < 0 || !settle(session, pid, 0, echoed)) {
+    if (!settle(session, 0, echoed)) {
         std::cerr << run.name << ": the calculator did not wait for its first entry: " << session.screen()
                   << "\n";
         return false;
@@ -181,7 +103,7 @@ bool typeRun(const UnattendedCase& run, std::vector<Step>& steps, std::string& s
         if (endsWith(session.screen(), dialogue_texts::closingPrompt))
             break;
         steps.push_back({session.screen(), typed});
-        const std::size_t readsBefore = ioCount(pid, "syscr: ");
+        const std::size_t readsBefore = session.io().readCalls;
         std::string bytes = typed;
         for (char& c : bytes)
             if (c == '\n')
@@ -190,15 +112,15 @@ bool typeRun(const UnattendedCase& run, std::vector<Step>& steps, std::string& s
         for (const char c : typed)
             if (c != endOfInputKey[0])
                 ++echoed;
-        if (!settle(session, pid, readsBefore, echoed)) {
-            std::cerr << run.name << ": the calculator did not wait again after " << json(typed) << ": "
-                      << json(session.screen()) << "\n";
+        if (!settle(session, readsBefore, echoed)) {
+            std::cerr << run.name << ": the calculator did not wait again after " << jsonText(typed) << ": "
+                      << jsonText(session.screen()) << "\n";
             return false;
         }
     }
     screen = session.screen();
     if (!endsWith(screen, dialogue_texts::closingPrompt) || !session.waitForRawMode()) {
-        std::cerr << run.name << ": no closing wait: " << json(screen) << "\n";
+        std::cerr << run.name << ": no closing wait: " << jsonText(screen) << "\n";
         return false;
     }
     session.type("q");
@@ -231,11 +153,11 @@ int main(int argc, char** argv)
             std::cerr << run.name << ": the terminal could not be set up: " << error.what() << "\n";
             return 1;
         }
-        out << (first ? "" : ",\n") << "{\"name\": " << json(run.name) << ",\n \"steps\": [";
+        out << (first ? "" : ",\n") << "{\"name\": " << jsonText(run.name) << ",\n \"steps\": [";
         for (std::size_t i = 0; i < steps.size(); ++i)
-            out << (i ? ",\n  " : "\n  ") << "{\"screen\": " << json(steps[i].screen)
-                << ", \"keys\": " << json(steps[i].keys) << "}";
-        out << "],\n \"screen\": " << json(screen) << "}";
+            out << (i ? ",\n  " : "\n  ") << "{\"screen\": " << jsonText(steps[i].screen)
+                << ", \"keys\": " << jsonText(steps[i].keys) << "}";
+        out << "],\n \"screen\": " << jsonText(screen) << "}";
         first = false;
     }
     out << "\n],\n\"keys\": " << keyTableJson() << "\n}\n";

@@ -114,7 +114,7 @@ private:
 
 TEST_F(DebianPackage, InstalledProgramWritesTheWorkedExampleAndExitsZero)
 {
-    const UnattendedRun run =
+    const CommandRun run =
         runWithoutTerminal(dialogue_texts::exampleInput(), programCommand(program().string()));
     ASSERT_TRUE(run.end.finished) << "still running after the time limit";
     EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
@@ -173,7 +173,7 @@ TEST_F(DebianPackage, ManualPageAndChangelogAreCompressedWithGzip9n)
 
 TEST_F(DebianPackage, ProgramIsStripped)
 {
-    const UnattendedRun sections = runTool({"readelf", "--section-headers", "--wide", program().string()});
+    const CommandRun sections = runTool({"readelf", "--section-headers", "--wide", program().string()});
     ASSERT_TRUE(succeeded(sections));
     EXPECT_EQ(std::string::npos, sections.output.find(".symtab")) << sections.output;
 }
@@ -255,9 +255,9 @@ TEST_F(DebianPackage, EveryFileCarriesTheCommitsTimeRootAsOwnerAndFixedModes)
 
     for (const char* part : {"--ctrl-tarfile", "--fsys-tarfile"}) {
         SCOPED_TRACE(part);
-        const UnattendedRun tar = runTool({"dpkg-deb", part, debianPackage});
+        const CommandRun tar = runTool({"dpkg-deb", part, debianPackage});
         ASSERT_TRUE(succeeded(tar));
-        const UnattendedRun listing = runWithoutTerminal(
+        const CommandRun listing = runWithoutTerminal(
             tar.output, {"tar", "--list", "--verbose", "--utc", "--full-time", "--numeric-owner", "--file=-"},
             60s);
         ASSERT_TRUE(succeeded(listing));

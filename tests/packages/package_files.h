@@ -40,7 +40,7 @@ private:
 };
 
 // Runs a tool with no input and no terminal; its standard output and how it ended.
-inline UnattendedRun runTool(const Command& command)
+inline CommandRun runTool(const Command& command)
 {
     return runWithoutTerminal("", command, std::chrono::seconds(60));
 }
@@ -80,9 +80,9 @@ inline long long packagedFileTime()
     std::string text = given != nullptr ? given : "";
     if (text.empty()) {
         const std::string source = VEXLAR_SOURCE_DIR;
-        const UnattendedRun top = runTool({"git", "-C", source, "rev-parse", "--show-toplevel"});
+        const CommandRun top = runTool({"git", "-C", source, "rev-parse", "--show-toplevel"});
         if (succeeded(top) && withoutLineEnd(top.output) == source) {
-            const UnattendedRun date = runTool({"git", "-C", source, "log", "-1", "--format=%ct"});
+            const CommandRun date = runTool({"git", "-C", source, "log", "-1", "--format=%ct"});
             if (succeeded(date))
                 text = withoutLineEnd(date.output);
         }

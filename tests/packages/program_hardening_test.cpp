@@ -48,7 +48,7 @@ ProgramBuild recordedProgramBuild()
 // readelf's report of `file` with the given options; empty when it fails.
 std::string readelf(const std::string& options, const std::string& file)
 {
-    const UnattendedRun run = runTool({"readelf", options, "--wide", file});
+    const CommandRun run = runTool({"readelf", options, "--wide", file});
     return succeeded(run) ? run.output : "";
 }
 
@@ -187,7 +187,7 @@ TEST_F(PackagedProgramHardening, PassesHardeningCheckWhereItIsDynamic)
         !contains(readelf("--notes", recordedProgramBuild().startFile), marks))
         command.push_back("--nocfprotection");
     command.push_back(program());
-    const UnattendedRun check = runTool(command);
+    const CommandRun check = runTool(command);
     EXPECT_TRUE(succeeded(check)) << check.output;
 }
 

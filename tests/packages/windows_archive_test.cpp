@@ -115,8 +115,8 @@ private:
 
 TEST_F(WindowsArchive, ProgramWritesTheWorkedExampleUnderWineAndExitsZero)
 {
-    const UnattendedRun run = runWithoutTerminal(dialogue_texts::exampleInput(),
-                                                 wineCommand(unpacked("vexlar-calc.exe").string()), 60s);
+    const CommandRun run = runWithoutTerminal(dialogue_texts::exampleInput(),
+                                              wineCommand(unpacked("vexlar-calc.exe").string()), 60s);
     ASSERT_TRUE(run.end.finished) << "still running after the time limit: the wait did not end";
     EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
     EXPECT_EQ(0, run.end.exitStatus);
@@ -137,7 +137,7 @@ TEST_F(WindowsArchive, HoldsTheProgramAndItsTextsWithCrLfLineEnds)
 // Linked statically: it imports nothing but the DLLs that come with Windows.
 TEST_F(WindowsArchive, ProgramNeedsNoDllBesideIt)
 {
-    const UnattendedRun headers = runTool({VEXLAR_MINGW_OBJDUMP, "-p", unpacked("vexlar-calc.exe").string()});
+    const CommandRun headers = runTool({VEXLAR_MINGW_OBJDUMP, "-p", unpacked("vexlar-calc.exe").string()});
     ASSERT_TRUE(succeeded(headers));
     std::istringstream lines(headers.output);
     std::string dlls;
@@ -154,7 +154,7 @@ TEST_F(WindowsArchive, ProgramNeedsNoDllBesideIt)
 // code from its data.
 TEST_F(WindowsArchive, ProgramAsksForRandomisedAddressesAndNonExecutableData)
 {
-    const UnattendedRun headers = runTool({VEXLAR_MINGW_OBJDUMP, "-p", unpacked("vexlar-calc.exe").string()});
+    const CommandRun headers = runTool({VEXLAR_MINGW_OBJDUMP, "-p", unpacked("vexlar-calc.exe").string()});
     ASSERT_TRUE(succeeded(headers));
     std::istringstream lines(headers.output);
     std::string word, value;

@@ -278,7 +278,7 @@ TEST(IgnoredContinueSignal, RawModeStillComesBackAfterSigstop)
 }
 
 // The worked example, as the file of `vexlar-calc < city.txt &`.
-const std::string cityFile = "3 1 2 2 .5 300 100 2 1\n";
+const std::string cityFile = dialogue_texts::exampleLine() + "\n";
 
 // The calculator started as a shell's background job: it writes its
 // dialogue, and its wait, reading the terminal, stops it.

@@ -61,7 +61,7 @@ private:
 };
 
 // The calculator with `input` as its standard input and no terminal.
-UnattendedRun runOn(const TemporaryInput& input)
+CommandRun runOn(const TemporaryInput& input)
 {
     // The shell opens the file and runs the calculator's command (which may
     // start it under a checker) with the file as its standard input.
@@ -72,7 +72,7 @@ UnattendedRun runOn(const TemporaryInput& input)
     return runWithoutTerminal("", fromFile, 300s);
 }
 
-void expectScreen(const UnattendedRun& run, const std::string& screen)
+void expectScreen(const CommandRun& run, const std::string& screen)
 {
     ASSERT_TRUE(run.end.finished) << "still running after the time limit";
     EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;

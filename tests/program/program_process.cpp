@@ -1,5 +1,6 @@
 #include "program/program_process.h"
 
+#include "program/proc_files.h"
 #include "support/file_contents.h"
 #include "support/set_up_failure.h"
 
@@ -8,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -72,21 +72,6 @@ ProcessEnd reap(pid_t child, std::chrono::steady_clock::time_point deadline)
         }
         usleep(5000);
     }
-}
-
-// The state letter of /proc/<process>/stat (R running, S asleep in a call
-// that a signal interrupts, T stopped...); 0 when it cannot be read.
-char processState(pid_t process)
-{
-    std::FILE* in = std::fopen(("/proc/" + std::to_string(process) + "/stat").c_str(), "r");
-    if (in == nullptr)
-        return 0;
-    char line[1024] = {};
-    const bool got = std::fgets(line, sizeof line, in) != nullptr;
-    std::fclose(in);
-    // The name in parentheses before it may hold blanks and parentheses.
-    const char* nameEnd = got ? std::strrchr(line, ')') : nullptr;
-    return nameEnd != nullptr && nameEnd[1] == ' ' ? nameEnd[2] : 0;
 }
 
 // Waits until `pid` sleeps in the kernel, blocked on something it awaits
@@ -370,29 +355,6 @@ termios promptModeFrom(const termios& cooked)
     }
 }
 
-// The first number of the line of /proc/<process>/`file` that begins with
-// `label`, or of its first line when `label` is empty, read in `base`; -1
-// when there is none.
-long long procNumber(pid_t process, const char* file, const std::string& label, int base)
-{
-    std::FILE* in = std::fopen(("/proc/" + std::to_string(process) + "/" + file).c_str(), "r");
-    if (in == nullptr)
-        return -1;
-    long long number = -1;
-    char line[512];
-    while (std::fgets(line, sizeof line, in) != nullptr) {
-        if (std::strncmp(line, label.c_str(), label.size()) == 0) {
-            char* end = nullptr;
-            const long long value = std::strtoll(line + label.size(), &end, base);
-            if (end != line + label.size())
-                number = value;
-            break;
-        }
-    }
-    std::fclose(in);
-    return number;
-}
-
 } // namespace
 
 Command programCommand(const std::string& program)
@@ -412,10 +374,10 @@ Command calculatorCommand()
     return command;
 }
 
-UnattendedRun runWithoutTerminal(const std::string& input, const Command& command,
-                                 std::chrono::milliseconds limit, const Plumbing& plumbing)
+CommandRun runWithoutTerminal(const std::string& input, const Command& command,
+                              std::chrono::milliseconds limit, const Plumbing& plumbing)
 {
-    UnattendedRun run;
+    CommandRun run;
     const EntriesEnds entries = openEntries(input, plumbing.entries);
     OutputEnds output;
     try {
@@ -801,16 +763,33 @@ bool TerminalSession::waitForReadingIdle(std::chrono::milliseconds limit)
     return waitForBlockedIn(SYS_read, limit);
 }
 
+bool TerminalSession::blockedIn(long long call) const
+{
+    // Nothing pending for the process or its thread; asleep; and its current
+    // call, which /proc names only while it is blocked, the one asked for.
+    return procNumber(child_, "status", "ShdPnd:", 16) == 0 &&
+           procNumber(child_, "status", "SigPnd:", 16) == 0 && processState(child_) == 'S' &&
+           (call == -1 || procNumber(child_, "syscall", "") == call);
+}
+
+bool TerminalSession::idleInRead() const
+{
+    return blockedIn(SYS_read);
+}
+
+TerminalSession::Io TerminalSession::io() const
+{
+    const auto count = [this](const char* label) {
+        return static_cast<std::size_t>(std::max(0LL, procNumber(child_, "io", label)));
+    };
+    return Io{count("syscr: "), count("wchar: ")};
+}
+
 bool TerminalSession::waitForBlockedIn(long long call, std::chrono::milliseconds limit)
 {
     const auto deadline = Clock::now() + limit;
     for (;;) {
-        // Nothing pending for the process or its thread; asleep; and its
-        // current call, which /proc names only while it is blocked, the one
-        // asked for.
-        if (procNumber(child_, "status", "ShdPnd:", 16) == 0 &&
-            procNumber(child_, "status", "SigPnd:", 16) == 0 && processState(child_) == 'S' &&
-            (call == -1 || procNumber(child_, "syscall", "", 10) == call))
+        if (blockedIn(call))
             return true;
         if (Clock::now() >= deadline || !running())
             return false;

@@ -7,6 +7,7 @@
 // which fails the test at once.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,14 +22,15 @@ struct ProcessEnd {
     int signal = 0;        // the signal that ended it otherwise
 };
 
-// The standard output of one run and how it ended.
-struct UnattendedRun {
+// The standard output of one finished run of a command (the calculator or
+// any tool) and how it ended.
+struct CommandRun {
     std::string output;
     ProcessEnd end;
 };
 
 // True when a run ended by itself with status 0.
-inline bool succeeded(const UnattendedRun& run)
+inline bool succeeded(const CommandRun& run)
 {
     return run.end.finished && run.end.exited && run.end.exitStatus == 0;
 }
@@ -85,9 +87,9 @@ struct Plumbing {
 // `input` as its standard input's contents, and collects its standard output
 // (nothing, unless that is a pipe the test can read). Kills it if it has not
 // ended within `limit`.
-UnattendedRun runWithoutTerminal(const std::string& input, const Command& command = calculatorCommand(),
-                                 std::chrono::milliseconds limit = std::chrono::seconds(10),
-                                 const Plumbing& plumbing = {});
+CommandRun runWithoutTerminal(const std::string& input, const Command& command,
+                              std::chrono::milliseconds limit = std::chrono::seconds(10),
+                              const Plumbing& plumbing = {});
 
 // A program running in a session of its own, with no terminal, while the
 // test goes on: standard input from /dev/null, standard output into a pipe
@@ -183,6 +185,15 @@ public:
     bool waitForBlocked(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // The same, blocked in read() (the key wait's read of a key's first byte).
     bool waitForReadingIdle(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // True when the calculator is blocked in read() now, with no signal
+    // pending: it has written all it will before it gets more input.
+    bool idleInRead() const;
+    // What the calculator has read and written so far, as the kernel counts it.
+    struct Io {
+        std::size_t readCalls = 0;    // read() calls that returned
+        std::size_t bytesWritten = 0; // bytes it wrote, to the terminal and elsewhere
+    };
+    Io io() const;
     // Waits until the calculator is stopped and returns the signal that
     // stopped it; 0 when it has not stopped within `limit`, or has ended.
     // Needs SessionLeader::shell or backgroundShell.
@@ -210,8 +221,10 @@ public:
 private:
     // Moves what the calculator wrote since the last call into the screen.
     void collectOutput(int waitMilliseconds);
-    // Waits until the calculator is blocked with no signal pending and, when
+    // True when the calculator is blocked with no signal pending and, when
     // `call` is not -1, blocked in the system call of that number.
+    bool blockedIn(long long call) const;
+    // Waits until blockedIn(call); false after `limit` or once it has ended.
     bool waitForBlockedIn(long long call, std::chrono::milliseconds limit);
     // Takes the next change of the job's state that the shell reports, for
     // up to `waitMilliseconds`; false when none came.

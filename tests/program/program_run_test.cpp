@@ -45,7 +45,7 @@ TEST_P(ProgramWithoutTerminal, WritesTheExactScreenAndExitsZero)
     const auto& [c, from] = GetParam();
     Plumbing plumbing;
     plumbing.entries = from;
-    const UnattendedRun run =
+    const CommandRun run =
         runWithoutTerminal(c.input, calculatorCommand(), std::chrono::seconds(30), plumbing);
     ASSERT_TRUE(run.end.finished) << "still running after the time limit";
     EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
@@ -97,8 +97,8 @@ TEST_P(ProgramOutput, EndsLikeAUnixProgram)
     Plumbing plumbing;
     plumbing.output = GetParam().output;
     plumbing.ignored = GetParam().ignored;
-    const UnattendedRun run = runWithoutTerminal(dialogue_texts::exampleInput(), calculatorCommand(),
-                                                 std::chrono::seconds(30), plumbing);
+    const CommandRun run = runWithoutTerminal(dialogue_texts::exampleInput(), calculatorCommand(),
+                                              std::chrono::seconds(30), plumbing);
     ASSERT_TRUE(run.end.finished) << "still running after the time limit";
     if (GetParam().endingSignal == 0) {
         EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;

@@ -15,7 +15,7 @@
 inline void answerAndReachTheWait(TerminalSession& session, const std::string& afterTheLine = "")
 {
     ASSERT_TRUE(session.waitForScreenEnding(dialogue_texts::prompts[0]));
-    session.type("3 1 2 2 .5 300 100 2 1\r" + afterTheLine);
+    session.type(dialogue_texts::exampleLine() + "\r" + afterTheLine);
     ASSERT_TRUE(session.waitForScreenEnding(dialogue_texts::closingPrompt)) << session.screen();
     ASSERT_TRUE(session.waitForRawMode());
 }

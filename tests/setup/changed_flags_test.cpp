@@ -9,7 +9,7 @@
 
 TEST(ChangedCmakeFlags, ReconfigureTheBuildEachTime)
 {
-    const UnattendedRun builds =
+    const CommandRun builds =
         runWithoutTerminal("", {"/bin/sh", VEXLAR_FLAGS_SCRIPT, VEXLAR_SOURCE_DIR, VEXLAR_FLAGS_WORK_DIR},
                            std::chrono::minutes(10));
     ASSERT_TRUE(builds.end.exited) << builds.output;

@@ -14,12 +14,12 @@
 TEST(PlainCMakeWay, BuildsTheProductWithTheOtherGenerator)
 {
     const std::string work = VEXLAR_PORTABILITY_WORK_DIR;
-    const UnattendedRun build = runWithoutTerminal(
+    const CommandRun build = runWithoutTerminal(
         "", {"/bin/sh", VEXLAR_PORTABILITY_SCRIPT, VEXLAR_SOURCE_DIR, work, VEXLAR_OTHER_GENERATOR},
         std::chrono::minutes(10));
     ASSERT_TRUE(succeeded(build)) << build.output;
 
-    const UnattendedRun run =
+    const CommandRun run =
         runWithoutTerminal(dialogue_texts::exampleInput(), {work + "/copy/build/vexlar-calc"});
     EXPECT_EQ(dialogue_texts::unechoedScreen("15", "14.999"), run.output);
     EXPECT_TRUE(succeeded(run));

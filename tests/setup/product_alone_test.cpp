@@ -13,12 +13,12 @@
 TEST(ProductAlone, BuildsWithoutTestToolsAndRunsTheWorkedExample)
 {
     const std::string work = VEXLAR_SETUP_WORK_DIR;
-    const UnattendedRun build = runWithoutTerminal(
-        "", {"/bin/sh", VEXLAR_SETUP_SCRIPT, VEXLAR_SOURCE_DIR, work}, std::chrono::minutes(5));
+    const CommandRun build = runWithoutTerminal("", {"/bin/sh", VEXLAR_SETUP_SCRIPT, VEXLAR_SOURCE_DIR, work},
+                                                std::chrono::minutes(5));
     ASSERT_TRUE(build.end.exited) << build.output;
     ASSERT_EQ(0, build.end.exitStatus) << build.output;
 
-    const UnattendedRun run =
+    const CommandRun run =
         runWithoutTerminal(dialogue_texts::exampleInput(), {work + "/copy/build/vexlar-calc"});
     EXPECT_EQ(dialogue_texts::unechoedScreen("15", "14.999"), run.output);
     EXPECT_TRUE(run.end.exited);

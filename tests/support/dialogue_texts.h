@@ -24,6 +24,10 @@ inline const char* const prompts[9] = {
 
 inline const std::string closingPrompt = "Press any key";
 
+// What precedes each figure on its line.
+inline const std::string garrisonLabel = "The Required Garrison is: ";
+inline const std::string percentLabel = "Percent: ";
+
 // The nine answers of the worked example, one per line as a user types them.
 inline const char* const exampleEntries[9] = {"3", "1", "2", "2", ".5", "300", "100", "2", "1"};
 
@@ -39,13 +43,22 @@ inline std::string allPrompts()
 // The two figure lines and the closing prompt.
 inline std::string figures(const std::string& requiredGarrison, const std::string& percent)
 {
-    return "The Required Garrison is: " + requiredGarrison + "\nPercent: " + percent + "%\n" + closingPrompt;
+    return garrisonLabel + requiredGarrison + "\n" + percentLabel + percent + "%\n" + closingPrompt;
 }
 
 // The whole output of a run whose entries come from a file, so nothing is echoed.
 inline std::string unechoedScreen(const std::string& requiredGarrison, const std::string& percent)
 {
     return heading + allPrompts() + figures(requiredGarrison, percent);
+}
+
+// The example's entries on one line, separated by blanks, without a line end.
+inline std::string exampleLine()
+{
+    std::string line;
+    for (const char* entry : exampleEntries)
+        line += (line.empty() ? "" : " ") + std::string(entry);
+    return line;
 }
 
 // The example's entries as a file holds them, one per line.

@@ -30,7 +30,7 @@ inline std::vector<UnattendedCase> unattendedRuns()
     using dialogue_texts::unechoedScreen;
     return {
         {"WorkedExample", dialogue_texts::exampleInput(), unechoedScreen("15", "14.999")},
-        {"AllEntriesOnOneLine", "3 1 2 2 .5 300 100 2 1\n", unechoedScreen("15", "14.999")},
+        {"AllEntriesOnOneLine", dialogue_texts::exampleLine() + "\n", unechoedScreen("15", "14.999")},
         // Windows line ends in the file are blanks like any other.
         {"WorkedExampleWithCrLf", "3\r\n1\r\n2\r\n2\r\n.5\r\n300\r\n100\r\n2\r\n1\r\n",
          unechoedScreen("15", "14.999")},

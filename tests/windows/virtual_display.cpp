@@ -40,7 +40,7 @@ std::string VirtualDisplay::findWindow(const std::string& title, std::chrono::mi
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        const UnattendedRun search =
+        const CommandRun search =
             runWithoutTerminal("", on({VEXLAR_XDOTOOL, "search", "--name", "^" + title + "$"}), toolLimit);
         // One window id a line; the first is the one.
         if (succeeded(search) && !search.output.empty())

@@ -1,5 +1,6 @@
 #include "windows/window_console.h"
 
+#include "program/proc_files.h"
 #include "support/file_contents.h"
 #include "support/set_up_failure.h"
 #include "windows/wine_process.h"
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -46,27 +46,19 @@ bool stopWindowConsoleWine(std::chrono::milliseconds limit)
 std::string windowConsoleWineProcesses()
 {
     std::string list;
-    DIR* processes = opendir("/proc");
-    if (processes == nullptr)
-        return list;
     const std::string prefixVariable = std::string("WINEPREFIX=") + VEXLAR_WINE_PREFIX;
-    while (const dirent* entry = readdir(processes)) {
-        const std::string pid = entry->d_name;
-        if (pid.find_first_not_of("0123456789") != std::string::npos)
-            continue;
+    for (const pid_t process : listedProcesses()) {
         // Each variable of the environment ends with a NUL, as each word of
         // the command line does.
         const std::string nul(1, '\0');
-        const std::string environment = fileContents("/proc/" + pid + "/environ");
-        if ((nul + environment).find(nul + prefixVariable + nul) == std::string::npos)
+        if ((nul + procFile(process, "environ")).find(nul + prefixVariable + nul) == std::string::npos)
             continue;
-        std::string command = fileContents("/proc/" + pid + "/cmdline");
+        std::string command = procFile(process, "cmdline");
         for (char& c : command)
             if (c == '\0')
                 c = ' ';
-        list += pid + " " + command + "\n";
+        list += std::to_string(process) + " " + command + "\n";
     }
-    closedir(processes);
     return list.empty() ? "no Wine process of the prefix\n" : list;
 }
 

@@ -107,7 +107,7 @@ void reachTheWait(WindowConsoleRun& run, const KeyWaitWatchFile& watch,
     ASSERT_TRUE(run.showWindow()) << "no console window\n" << run.whyNoWindow();
     if (beforeEntries)
         beforeEntries();
-    run.giveInput("3 1 2 2 .5 300 100 2 1\n");
+    run.giveInput(dialogue_texts::exampleLine() + "\n");
     ASSERT_TRUE(run.waitForOutputEnding(dialogue_texts::closingPrompt)) << run.output();
     ASSERT_TRUE(watch.waitUntilTakesKeys(keyLimit)) << "the wait did not begin: " << watch.contents();
 }

@@ -45,7 +45,7 @@ constexpr auto screenLimit = 60s;
 constexpr auto keyLimit = 20s;
 
 // The worked example's nine entries, typed on one line at the first prompt.
-const std::string exampleLine = "3 1 2 2 .5 300 100 2 1";
+const std::string exampleLine = dialogue_texts::exampleLine();
 
 // That typed dialogue as Wine's console shows it, up to the closing prompt:
 // the line echoed after the first prompt, then the other eight prompts.

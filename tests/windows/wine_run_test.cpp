@@ -23,8 +23,7 @@ class WindowsProgramWithoutConsole : public ::testing::TestWithParam<UnattendedC
 
 TEST_P(WindowsProgramWithoutConsole, WritesTheLinuxScreenWithCrLfAndExitsZero)
 {
-    const UnattendedRun run =
-        runWithoutTerminal(GetParam().input, wineCommand(windowsCalculator()), runLimit);
+    const CommandRun run = runWithoutTerminal(GetParam().input, wineCommand(windowsCalculator()), runLimit);
     ASSERT_TRUE(run.end.finished) << "still running after the time limit: the wait did not end";
     EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
     EXPECT_EQ(0, run.end.exitStatus);
