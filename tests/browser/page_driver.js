@@ -156,7 +156,21 @@ async function reachTheWait(page) {
   await waitForLogEnding(page, texts.closingPrompt);
 }
 
+// One browser for all the tests of the suite that calls this at its top
+// level: launched before its first test, closed after its last. Returns a
+// function that gives that browser.
+function suiteBrowser() {
+  const { after, before } = require('node:test');
+  let browser;
+  before(async () => { browser = await launchBrowser(); });
+  after(async () => { await browser.close(); });
+  return () => browser;
+}
+
+// A phone's screen and touch, as the phone suites open the page on.
+const phoneProfile = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+
 module.exports = {
-  pageUrl, deadline, texts, betweenRuns, launchBrowser, servePage, openPage, logText, waitForLog,
-  waitForLogEqual, waitForLogEnding, typeKeys, reachTheWait,
+  pageUrl, deadline, texts, betweenRuns, launchBrowser, suiteBrowser, phoneProfile, servePage, openPage, logText,
+  waitForLog, waitForLogEqual, waitForLogEnding, typeKeys, reachTheWait,
 };

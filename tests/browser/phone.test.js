@@ -6,16 +6,14 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const {
-  betweenRuns, launchBrowser, openPage, texts, waitForLogEnding, waitForLogEqual,
+  betweenRuns, openPage, phoneProfile, suiteBrowser, texts, waitForLogEnding, waitForLogEqual,
 } = require('./page_driver');
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = suiteBrowser();
 
-const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const phone = phoneProfile;
 const desktop = {viewport: {width: 1280, height: 800}};
 
 // How many lines the longest prompt takes on the console, and whether the
@@ -51,7 +49,7 @@ async function typeOnScreen(page, entry) {
 }
 
 test('on a phone, a tap opens the keyboard, it types the entries, and a tap ends the wait', async () => {
-  const {page, context, problems} = await openPage(browser, {contextOptions: phone});
+  const {page, context, problems} = await openPage(browser(), {contextOptions: phone});
   await waitForLogEnding(page, texts.prompts[0]);
   await page.locator('[role="log"]').tap();
   const input = await page.evaluate(() => {
@@ -88,7 +86,7 @@ test('on a phone, a tap opens the keyboard, it types the entries, and a tap ends
 });
 
 test('on a desktop, the console is at least 80 columns wide and in a monospace font', async () => {
-  const {page, context, problems} = await openPage(browser, {contextOptions: desktop});
+  const {page, context, problems} = await openPage(browser(), {contextOptions: desktop});
   await waitForLogEnding(page, texts.prompts[0]);
   for (const entry of texts.exampleEntries) {
     await page.keyboard.type(entry);
@@ -119,7 +117,7 @@ test('on a desktop, the console is at least 80 columns wide and in a monospace f
 test('the console is dark or light as the system prefers', async () => {
   const colours = {};
   for (const colorScheme of ['light', 'dark']) {
-    const {page, context, problems} = await openPage(browser, {contextOptions: {colorScheme}});
+    const {page, context, problems} = await openPage(browser(), {contextOptions: {colorScheme}});
     await waitForLogEnding(page, texts.prompts[0]);
     colours[colorScheme] = await page.evaluate(() => {
       const luminance = (colour) => colour.match(/\d+/g).slice(0, 3).reduce((sum, part) => sum + Number(part), 0);

@@ -14,16 +14,14 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const {
-  launchBrowser, logText, openPage, texts, waitForLogEnding, waitForLogEqual,
+  logText, openPage, phoneProfile, suiteBrowser, texts, waitForLogEnding, waitForLogEqual,
 } = require('./page_driver');
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = suiteBrowser();
 
-const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const phone = phoneProfile;
 
 // Where the cursor, the typed text and the page's keys are, against the
 // visual viewport, in the layout viewport's coordinates: what is out of
@@ -109,7 +107,7 @@ const keyboards = [
 ];
 for (const keyboard of keyboards) {
   test(`on ${keyboard.name}, the page's keys stay in sight and off the typed line, city after city`, async () => {
-    const {page, context, problems} = await openPage(browser, {contextOptions: {...phone, viewport: keyboard.viewport}});
+    const {page, context, problems} = await openPage(browser(), {contextOptions: {...phone, viewport: keyboard.viewport}});
     await waitForLogEnding(page, texts.prompts[0]);
     await page.locator('[role="log"]').tap();
     if (keyboard.pageScale) {
@@ -141,7 +139,7 @@ async function figuresOfTyped(page, entries) {
 }
 
 test('a comma typed or pasted is the decimal point: the line shows a point, and the program reads one', async () => {
-  const {page, context, problems} = await openPage(browser, {
+  const {page, context, problems} = await openPage(browser(), {
     contextOptions: {permissions: ['clipboard-read', 'clipboard-write']},
   });
   await waitForLogEnding(page, texts.prompts[0]);
@@ -178,12 +176,12 @@ test('a comma typed or pasted is the decimal point: the line shows a point, and 
 
 test('on a phone, the page\'s minus key types a minus sign, as a keyboard\'s does', async () => {
   const entries = ['3', '1', '2', '2', '.5', '300', '100', '-2', '1'];
-  const desktop = await openPage(browser);
+  const desktop = await openPage(browser());
   await waitForLogEnding(desktop.page, texts.prompts[0]);
   const typed = await figuresOfTyped(desktop.page, entries);
   await desktop.context.close();
 
-  const {page, context, problems} = await openPage(browser, {contextOptions: phone});
+  const {page, context, problems} = await openPage(browser(), {contextOptions: phone});
   await waitForLogEnding(page, texts.prompts[0]);
   await page.locator('[role="log"]').tap();
   for (const entry of entries) {

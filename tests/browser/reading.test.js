@@ -6,17 +6,15 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const {
-  launchBrowser, openPage, texts, typeKeys, waitForLogEnding,
+  openPage, suiteBrowser, texts, typeKeys, waitForLogEnding,
 } = require('./page_driver');
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = suiteBrowser();
 
 test('at 320 px wide, lines wrap at blanks: no word of the texts is cut', async () => {
-  const {page, context, problems} = await openPage(browser, {contextOptions: {viewport: {width: 320, height: 640}}});
+  const {page, context, problems} = await openPage(browser(), {contextOptions: {viewport: {width: 320, height: 640}}});
   await waitForLogEnding(page, texts.prompts[0]);
   await typeKeys(page, texts.exampleEntries.join('\n') + '\n');
   await waitForLogEnding(page, texts.closingPrompt);
@@ -64,7 +62,7 @@ async function cursorShows(page) {
 
 test('in forced colours the cursor shows, with the focus and without', async () => {
   for (const colorScheme of ['light', 'dark']) {
-    const {page, context, problems} = await openPage(browser, {contextOptions: {forcedColors: 'active', colorScheme}});
+    const {page, context, problems} = await openPage(browser(), {contextOptions: {forcedColors: 'active', colorScheme}});
     await waitForLogEnding(page, texts.prompts[0]);
     assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true);
     await page.waitForFunction(() => document.getElementById('terminal').classList.contains('focused'));
@@ -91,7 +89,7 @@ function pasteCancelled(page, text) {
 }
 
 test('a paste is cancelled only where the page takes it itself', async () => {
-  const {page, context, problems} = await openPage(browser);
+  const {page, context, problems} = await openPage(browser());
   await waitForLogEnding(page, texts.prompts[0]);
   // The input's own: nothing, and an entry without line ends (its input
   // event shows it).
@@ -109,7 +107,7 @@ test('a paste is cancelled only where the page takes it itself', async () => {
 });
 
 test('the page has a description', async () => {
-  const {page, context, problems} = await openPage(browser);
+  const {page, context, problems} = await openPage(browser());
   const description = await page.evaluate(() => {
     const meta = document.querySelector('meta[name="description"]');
     return meta ? meta.content : null;

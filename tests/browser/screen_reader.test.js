@@ -8,16 +8,14 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const {
-  launchBrowser, openPage, texts, typeKeys, waitForLogEnding,
+  openPage, phoneProfile, suiteBrowser, texts, typeKeys, waitForLogEnding,
 } = require('./page_driver');
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = suiteBrowser();
 
-const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const phone = phoneProfile;
 
 // Records every change to the live region, from now on, in
 // window.liveRegionChanges: additions as their text, anything else
@@ -74,7 +72,7 @@ async function accessibilityTree(page) {
 }
 
 test('typing changes nothing in the live region; Enter adds the entry once, with the next prompt', async () => {
-  const {page, context, problems} = await openPage(browser);
+  const {page, context, problems} = await openPage(browser());
   await waitForLogEnding(page, texts.prompts[0]);
   await typeKeys(page, texts.exampleEntries.slice(0, 5).join('\n') + '\n');
   await waitForLogEnding(page, texts.prompts[5]);
@@ -100,7 +98,7 @@ test('typing changes nothing in the live region; Enter adds the entry once, with
 });
 
 test('the underscore rule is shown but not read', async () => {
-  const {page, context, problems} = await openPage(browser);
+  const {page, context, problems} = await openPage(browser());
   await waitForLogEnding(page, texts.prompts[0]);
   const {logText} = await accessibilityTree(page);
   assert.equal(logText.includes('_'), false, `the log reads ${JSON.stringify(logText)}`);
@@ -120,7 +118,7 @@ const recordFocus = () => {
 };
 
 test('the input bears the prompt as its name from its first focus on, and after the Enter key is used', async () => {
-  const {page, context, problems} = await openPage(browser, {contextOptions: phone, initScript: recordFocus});
+  const {page, context, problems} = await openPage(browser(), {contextOptions: phone, initScript: recordFocus});
   await waitForLogEnding(page, texts.prompts[0]);
   const focusNames = () => page.evaluate(() => window.focusNames);
   assert.deepEqual(await focusNames(), [{id: 'keys', name: texts.prompts[0].trim()}]);
@@ -160,7 +158,7 @@ async function axeViolations(page) {
 
 for (const [name, contextOptions] of [['desktop', {}], ['phone', phone]]) {
   test(`axe-core finds no violation on the ${name}, best practices included, at a prompt and at the wait`, async () => {
-    const {page, context, problems} = await openPage(browser, {contextOptions});
+    const {page, context, problems} = await openPage(browser(), {contextOptions});
     await waitForLogEnding(page, texts.prompts[0]);
     assert.deepEqual(await axeViolations(page), [], 'at the first prompt');
     await typeKeys(page, texts.exampleEntries.join('\n') + '\n');

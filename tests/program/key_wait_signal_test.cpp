@@ -52,11 +52,7 @@ TEST(SignalIgnoredByDefault, LeavesTheWaitGoing)
     ASSERT_TRUE(session.waitForReadingIdle()) << "the wait did not go on reading";
     ASSERT_FALSE(sameMode(session.modeAtStart(), session.mode())) << "the terminal is no longer raw";
     session.type("q");
-    const ProcessEnd end = session.waitForEnd();
-    ASSERT_TRUE(end.finished) << "the key did not end the wait";
-    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
-    EXPECT_EQ(0, end.exitStatus);
-    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+    expectTheWaitEndedCleanly(session, "the key");
 }
 
 TEST(EndingSignalIgnoredAtStart, StaysIgnored)
@@ -67,11 +63,7 @@ TEST(EndingSignalIgnoredAtStart, StaysIgnored)
     session.sendSignal(SIGRTMIN);
     // Each signal is taken, if at all, before the wait reads the key.
     session.type("q");
-    const ProcessEnd end = session.waitForEnd();
-    ASSERT_TRUE(end.finished) << "the key did not end the wait";
-    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
-    EXPECT_EQ(0, end.exitStatus);
-    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+    expectTheWaitEndedCleanly(session, "the key");
 }
 
 struct Fault {

@@ -200,11 +200,7 @@ TEST_F(StoppedJob, CtrlZTypedIsAKey)
 {
     ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
     session.type("\x1a");
-    const ProcessEnd end = session.waitForEnd();
-    ASSERT_TRUE(end.finished) << "Ctrl+Z did not end the wait, or stopped it";
-    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
-    EXPECT_EQ(0, end.exitStatus);
-    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+    expectTheWaitEndedCleanly(session, "Ctrl+Z, or a stop that it caused,");
 }
 
 // Waits until nothing typed is left unread; false after `limit`.

@@ -67,11 +67,7 @@ TEST_P(KeyWaitKeys, OneKeyEndsTheWaitOrLeavesItWaitingAndIsTakenWhole)
         ASSERT_TRUE(session.waitForReadingIdle()) << "the key ended the wait";
         session.type("k");
     }
-    const ProcessEnd end = session.waitForEnd();
-    ASSERT_TRUE(end.finished) << (key.endsTheWait ? "the key did not end the wait" : "k did not end the wait");
-    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
-    EXPECT_EQ(0, end.exitStatus);
-    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+    ASSERT_NO_FATAL_FAILURE(expectTheWaitEndedCleanly(session, key.endsTheWait ? "the key" : "k"));
     // When a key that should not end the wait ended it, the k is left.
     EXPECT_EQ(0, session.unreadInput()) << "part of the key, or the k after it, is left for the shell";
 }

@@ -19,3 +19,15 @@ inline void answerAndReachTheWait(TerminalSession& session, const std::string& a
     ASSERT_TRUE(session.waitForScreenEnding(dialogue_texts::closingPrompt)) << session.screen();
     ASSERT_TRUE(session.waitForRawMode());
 }
+
+// Waits for the calculator to end after what the test did to end its wait
+// (`whatEndsIt` says what, for the message), and checks that it ended as a
+// wait ended by a key does: status 0, the terminal in its mode at start.
+inline void expectTheWaitEndedCleanly(TerminalSession& session, const std::string& whatEndsIt)
+{
+    const ProcessEnd end = session.waitForEnd();
+    ASSERT_TRUE(end.finished) << whatEndsIt << " did not end the wait";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(0, end.exitStatus);
+    EXPECT_TRUE(sameMode(session.modeAtStart(), session.mode()));
+}

@@ -4,6 +4,8 @@
 // one run of a watched Windows test program, and waits on its lines, so that
 // a test presses a key once, when it is known to reach the wait.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -48,3 +50,20 @@ private:
     std::string folder_;
     std::string path_;
 };
+
+// The key press that ended the watched wait, once `program` (a
+// TerminalSession, a WindowConsoleRun: anything whose waitForEnd(limit) gives
+// a ProcessEnd) has ended with status 0; fails the test when either did not
+// happen within `limit`.
+template <class Program>
+std::optional<WatchedEndingKey> waitForTheEnd(Program& program, const KeyWaitWatchFile& watch,
+                                              std::chrono::milliseconds limit)
+{
+    const std::optional<WatchedEndingKey> key = watch.waitForEndingKey(limit);
+    EXPECT_TRUE(key) << "no key ended the wait: " << watch.contents();
+    const auto end = program.waitForEnd(limit);
+    EXPECT_TRUE(end.finished) << "the program did not end after its wait";
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(0, end.exitStatus);
+    return key;
+}

@@ -112,19 +112,6 @@ void reachTheWait(WindowConsoleRun& run, const KeyWaitWatchFile& watch,
     ASSERT_TRUE(watch.waitUntilTakesKeys(keyLimit)) << "the wait did not begin: " << watch.contents();
 }
 
-// The key press that ended the wait, once the program has ended; fails the
-// test when either did not happen within keyLimit.
-std::optional<WatchedEndingKey> waitForTheEnd(WindowConsoleRun& run, const KeyWaitWatchFile& watch)
-{
-    const std::optional<WatchedEndingKey> key = watch.waitForEndingKey(keyLimit);
-    EXPECT_TRUE(key) << "no key ended the wait: " << watch.contents();
-    const ProcessEnd end = run.waitForEnd(keyLimit);
-    EXPECT_TRUE(end.finished) << "the program did not end after its wait";
-    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
-    EXPECT_EQ(0, end.exitStatus);
-    return key;
-}
-
 // A key of the closing wait's table, pressed on the X keyboard.
 class WindowConsoleKey : public WindowConsole, public ::testing::WithParamInterface<closing_wait_keys::Key> {
 protected:
@@ -156,7 +143,7 @@ TEST_P(WindowConsoleKey, PressedOnceEndsTheWaitOrLeavesItWaiting)
     if (!row.endsTheWait) {
         ASSERT_TRUE(run.press("q")) << "xdotool failed";
     }
-    const std::optional<WatchedEndingKey> ending = waitForTheEnd(run, watch);
+    const std::optional<WatchedEndingKey> ending = waitForTheEnd(run, watch, keyLimit);
     if (ending && !row.endsTheWait) {
         // By the Q key's code, as Caps Lock makes its character Q.
         EXPECT_EQ(static_cast<unsigned>('Q'), ending->virtualKey) << "the key ended the wait";
@@ -181,7 +168,7 @@ TEST_F(WindowConsole, KeysPressedBeforeThePromptDoNotEndTheWait)
         << "the keys were not in the console when the wait began: " << watch.contents();
 
     ASSERT_TRUE(run.press("k")) << "xdotool failed";
-    const std::optional<WatchedEndingKey> ending = waitForTheEnd(run, watch);
+    const std::optional<WatchedEndingKey> ending = waitForTheEnd(run, watch, keyLimit);
     ASSERT_TRUE(ending);
     EXPECT_EQ(static_cast<unsigned>('k'), ending->character) << "a key pressed before the prompt ended the wait";
 }

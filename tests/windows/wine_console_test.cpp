@@ -92,19 +92,6 @@ void answerAndReachTheWait(TerminalSession& session, const KeyWaitWatchFile& wat
     ASSERT_TRUE(watch.waitUntilTakesKeys(keyLimit)) << "the wait did not begin: " << watch.contents();
 }
 
-// The key press that ended the wait, once the program has ended; fails the
-// test when either did not happen within keyLimit.
-std::optional<WatchedEndingKey> waitForTheEnd(TerminalSession& session, const KeyWaitWatchFile& watch)
-{
-    const std::optional<WatchedEndingKey> key = watch.waitForEndingKey(keyLimit);
-    EXPECT_TRUE(key) << "no key ended the wait: " << watch.contents();
-    const ProcessEnd end = session.waitForEnd(keyLimit);
-    EXPECT_TRUE(end.finished) << "the program did not end after its wait";
-    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
-    EXPECT_EQ(0, end.exitStatus);
-    return key;
-}
-
 TEST(WindowsKeyWaitInConsole, TypedDialogueShowsTheFiguresAndWaitsForAKey)
 {
     KeyWaitWatchFile watch;
@@ -114,7 +101,7 @@ TEST(WindowsKeyWaitInConsole, TypedDialogueShowsTheFiguresAndWaitsForAKey)
 
     session.type("q");
     // Ended by the q typed, not of itself or by anything before.
-    const std::optional<WatchedEndingKey> key = waitForTheEnd(session, watch);
+    const std::optional<WatchedEndingKey> key = waitForTheEnd(session, watch, keyLimit);
     ASSERT_TRUE(key);
     EXPECT_EQ(static_cast<unsigned>('q'), key->character);
     EXPECT_EQ(visibleCharacters(typedExampleScreen()), visibleCharacters(session.screen()))
@@ -139,7 +126,7 @@ TEST_P(WindowsKeyWaitKeys, OneKeyTypedOnceEndsTheWaitOrLeavesItWaiting)
     if (!key.endsTheWait) {
         session.type("k");
     }
-    const std::optional<WatchedEndingKey> ending = waitForTheEnd(session, watch);
+    const std::optional<WatchedEndingKey> ending = waitForTheEnd(session, watch, keyLimit);
     if (ending && !key.endsTheWait) {
         EXPECT_EQ(static_cast<unsigned>('k'), ending->character) << "the key ended the wait";
     }
@@ -159,7 +146,7 @@ TEST(WindowsKeyWaitInConsole, KeysTypedBeforeTheWaitDoNotEndIt)
         << "the type-ahead was not in the console when the wait began: " << watch.contents();
 
     session.type("k");
-    const std::optional<WatchedEndingKey> key = waitForTheEnd(session, watch);
+    const std::optional<WatchedEndingKey> key = waitForTheEnd(session, watch, keyLimit);
     ASSERT_TRUE(key);
     EXPECT_EQ(static_cast<unsigned>('k'), key->character) << "type-ahead ended the wait";
 }
