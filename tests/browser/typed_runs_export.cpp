@@ -37,9 +37,11 @@ bool settle(TerminalSession& session, std::size_t readsBefore, std::size_t echoe
 {
     return session.waitForScreen(
         [&](const std::string& screen) {
-            const TerminalSession::Io io = session.io();
-            return io.readCalls > readsBefore && session.idleInRead() &&
-                   screen.size() == echoed + io.bytesWritten;
+            // In this order: once the read of what was typed has returned,
+            // a read it waits in is a later one, so what it wrote is all
+            // written when the count of written bytes is taken after it.
+            return session.io().readCalls > readsBefore && session.idleInRead() &&
+                   screen.size() == echoed + session.io().bytesWritten;
         },
         stepLimit);
 }
