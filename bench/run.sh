@@ -97,14 +97,15 @@ hyperfine --style none --warmup 3 --runs 20 --export-csv "$work/times.csv" \
   -n calc-digits "setsid -w '$program' < '$work/digits.txt' > /dev/null" >/dev/null 2>"$work/hyperfine.log" ||
   { cat "$work/hyperfine.log" >&2; exit 1; }
 
-# A fresh clone's first build, beside the one-command compile.
+# A fresh clone's first build, beside the one-command compile of the
+# sources the Linux program is built from (no Windows, no page files).
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
   git clone -q "$root" "$work/clone"
 else
   mkdir "$work/clone"
   tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/clone" -xf -
 fi
-sources=$(cd "$work/clone" && find src -name '*.cpp' ! -name '*_win32.cpp' | sort | tr '\n' ' ')
+sources=$(cd "$work/clone" && find src -name '*.cpp' ! -name '*_win32.cpp' ! -name '*_web.cpp' | sort | tr '\n' ' ')
 hyperfine --style none --runs 3 --export-csv "$work/builds.csv" \
   --prepare "rm -rf '$work/clone/build' '$work/one-command'" \
   -n first-make-build "make -C '$work/clone' build" \
