@@ -9,8 +9,10 @@ const cannot = {};
 async function launch() {
   const browser = await launchBrowser();
   return {
-    async open({url} = {}) {
-      const {page, context, requests, problems} = await openPage(browser, url === undefined ? {} : {url});
+    async open({url, initScript = null, javaScriptOff = false} = {}) {
+      const {page, context, requests, problems} = await openPage(browser, {
+        ...(url === undefined ? {} : {url}), initScript, contextOptions: {javaScriptEnabled: !javaScriptOff},
+      });
       return {
         page,
         problems,
@@ -22,6 +24,11 @@ async function launch() {
           await page.evaluate((text) => navigator.clipboard.writeText(text), text);
           await page.keyboard.press('ControlOrMeta+V');
         },
+        async copiedText() {
+          await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+          return page.evaluate(() => navigator.clipboard.readText());
+        },
+        doubleClick: (x, y) => page.mouse.dblclick(x, y),
         log: () => logText(page),
         waitForLog: (how, text) => waitForLog(page, how, text),
         evaluate: (fn, arg) => page.evaluate(fn, arg),

@@ -93,9 +93,13 @@ async function launch() {
     env: {...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1'},
   });
   return {
-    async open({url = pageUrl} = {}) {
+    async open({url = pageUrl, initScript = null, javaScriptOff = false} = {}) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
+      if (initScript)
+        await page.evaluateOnNewDocument(initScript);
+      if (javaScriptOff)
+        await page.setJavaScriptEnabled(false);
       const requests = [];
       const problems = [];
       await page.setRequestInterception(true);
@@ -130,6 +134,8 @@ async function launch() {
           await page.evaluate((text) => navigator.clipboard.writeText(text), text);
           await this.press('Control+V');
         },
+        copiedText: () => page.evaluate(() => navigator.clipboard.readText()),
+        doubleClick: (x, y) => page.mouse.click(x, y, {count: 2}),
         log: () => page.evaluate(() => document.querySelector('#screen').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await page.evaluate(waitInPage, [how, text, deadline]);

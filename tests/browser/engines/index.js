@@ -8,14 +8,23 @@
 //                               page carries its data), 'consoleMessages'
 //                               (console messages among tab.problems),
 //                               'fileRequests' (file: URLs among
-//                               tab.requests), 'key:NAME' (press the key)
-//   await engine.launch()       a browser: {open({url}), close()}
-//   await browser.open({url})   a tab with the page (the file by default):
+//                               tab.requests), 'key:NAME' (press the key),
+//                               'initScript' and 'javaScriptOff' (open's
+//                               options of those names)
+//   await engine.launch()       a browser: {open(options), close()}
+//   await browser.open({url, initScript, javaScriptOff})
+//                               a tab with the page (the file by default),
+//                               running initScript (a function) before the
+//                               page's scripts, or with JavaScript off:
 //     tab.press(chord)          presses a key by name as a real key event
 //                               ('Enter', 'Control+C', 'Shift+A', 'a')
 //     tab.type(text)            types characters, one key press each
 //     tab.paste(text)           puts text on the clipboard and presses Ctrl+V
 //                               (not where engine.cannot.clipboard says why)
+//     tab.copiedText()          the clipboard's text (not where
+//                               engine.cannot.clipboard says why)
+//     tab.doubleClick(x, y)     a double click of the mouse's first button
+//                               at x, y of the viewport (CSS pixels)
 //     tab.log()                 the console's text
 //     tab.waitForLog(how, text) waits until the console's text is `text`
 //                               ('equal'), ends with it ('ending') or holds

@@ -30,8 +30,10 @@ const cannot = {
   consoleMessages: 'classic WebDriver has no log of the console, and MiniBrowser under automation writes ' +
                    'no console message to its output',
   fileRequests: 'classic WebDriver shows no requests, and the proxy that sees them for the test sees no file: URL',
-  clipboard: 'WebKit refuses a clipboard write that no user gesture started, and WebKitWebDriver cannot ' +
-             'grant one, so the test cannot put text on the clipboard for Ctrl+V to paste',
+  clipboard: 'WebKit refuses a clipboard write or read that no user gesture started, and WebKitWebDriver cannot ' +
+             'grant one, so the test can neither put text on the clipboard for Ctrl+V to paste nor read a copy',
+  initScript: 'classic WebDriver has no way to run a script in a page before its own',
+  javaScriptOff: 'classic WebDriver cannot turn JavaScript off, and MiniBrowser has no option for it',
 };
 for (const key of keysWebDriverLacks)
   cannot[`key:${key}`] = `WebDriver's table of keys has no ${key}, so no WebDriver client can press it`;
@@ -203,6 +205,12 @@ async function launch() {
                         `it shows:\n${JSON.stringify(shown)}`);
         },
         evaluate: execute,
+        doubleClick: (x, y) => client.performActions([{
+          type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
+          actions: [{type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport'},
+                    {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0},
+                    {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}],
+        }]),
         // The one window of the session is the next test's tab: it leaves
         // the page for an empty one, so that the next opens it afresh.
         async close() {

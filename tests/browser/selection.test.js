@@ -1,0 +1,75 @@
+// Selecting text in the console leaves the keyboard with it: after a
+// double click selects a figure (which takes the focus from the input, as
+// any press on the page does), Ctrl+C copies it, and the keys typed next go
+// on into the line being typed with no click first. In the engine that
+// VEXLAR_BROWSER_ENGINE names (engines/index.js), with real mouse and key
+// events.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { after, before, test } = require('node:test');
+const { betweenRuns, texts } = require('./page_driver');
+const { assertNoProblems, engine, typeKeys } = require('./engines');
+
+let browser;
+before(async () => { browser = await engine.launch(); });
+after(async () => { await browser.close(); });
+
+// The middle of `word`, where it follows `before` in the console's log, in
+// the viewport's CSS pixels.
+function centreOf(tab, before, word) {
+  return tab.evaluate(([before, word]) => {
+    const walker = document.createTreeWalker(document.getElementById('console'), NodeFilter.SHOW_TEXT);
+    for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+      const at = text.data.indexOf(before + word);
+      if (at < 0)
+        continue;
+      const range = document.createRange();
+      range.setStart(text, at + before.length);
+      range.setEnd(text, at + before.length + word.length);
+      const rect = range.getBoundingClientRect();
+      return {x: rect.left + rect.width / 2, y: rect.top + rect.height / 2};
+    }
+    return null;
+  }, [before, word]);
+}
+
+async function doubleClickWord(tab, before, word) {
+  const at = await centreOf(tab, before, word);
+  assert.ok(at, `the console shows no ${JSON.stringify(before + word)}`);
+  await tab.doubleClick(at.x, at.y);
+  assert.equal(await tab.evaluate(() => String(window.getSelection())), word, 'the double click selected');
+}
+
+test('a figure double-clicked and copied at the wait: the copy holds it, Ctrl+C ends the wait, and typing goes on',
+     async () => {
+  const tab = await browser.open();
+  await tab.waitForLog('ending', texts.prompts[0]);
+  await typeKeys(tab, texts.exampleEntries.join('\n') + '\n');
+  await tab.waitForLog('equal', texts.exampleScreen());
+  await doubleClickWord(tab, texts.garrisonLabel, '15');
+  await tab.press('Control+C');
+  if (!engine.cannot.clipboard)
+    assert.equal(await tab.copiedText(), '15');
+  const nextCity = texts.exampleScreen() + betweenRuns + texts.heading + texts.prompts[0];
+  await tab.waitForLog('equal', nextCity);
+  await tab.type('12');
+  await tab.press('Enter');
+  await tab.waitForLog('equal', nextCity + '12\n' + texts.prompts[1]);
+  assertNoProblems(tab);
+  await tab.close();
+});
+
+test('text selected while a line is typed: Space, digits and Enter go on into that line', async () => {
+  const tab = await browser.open();
+  const start = texts.heading + texts.prompts[0];
+  await tab.waitForLog('equal', start);
+  await tab.type('3');
+  await doubleClickWord(tab, 'Vexlar ', 'Calculator');
+  await tab.type(' 1');
+  await tab.waitForLog('equal', start + '3 1');
+  await tab.press('Enter');
+  await tab.waitForLog('equal', start + '3 1\n' + texts.prompts[1] + texts.prompts[2]);
+  assertNoProblems(tab);
+  await tab.close();
+});
