@@ -60,12 +60,12 @@ async function launchBrowser() {
 }
 
 // A static server of the page alone on 127.0.0.1, on a port the system
-// picks: {url, close()}.
-async function servePage() {
+// picks, answering with `headers` besides its type: {url, close()}.
+async function servePage({headers = {}} = {}) {
   const body = fs.readFileSync(pagePath);
   const server = http.createServer((request, response) => {
     if (request.url === '/vexlar-calc.html') {
-      response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+      response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8', ...headers});
       response.end(body);
     } else {
       response.writeHead(404);

@@ -16,6 +16,8 @@ const { waitInPage } = require('./wait_in_page');
 const cannot = {
   syntheticPaste: 'Firefox gives a paste event made by the page no data',
   fileRequests: "Firefox's WebDriver BiDi reports no request for a file: URL",
+  javaScriptOff: "Firefox's WebDriver BiDi has no emulation.setScriptingEnabled, and the javascript.enabled " +
+                 'preference would turn it off in the whole browser that the suite shares',
 };
 for (const key of keysWebDriverLacks)
   cannot[`key:${key}`] = `WebDriver's table of keys has no ${key}, so no WebDriver client can press it`;

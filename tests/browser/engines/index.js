@@ -10,7 +10,9 @@
 //                               'fileRequests' (file: URLs among
 //                               tab.requests), 'key:NAME' (press the key),
 //                               'initScript' and 'javaScriptOff' (open's
-//                               options of those names)
+//                               options of those names), 'wasmPolicy' (a
+//                               policy without 'wasm-unsafe-eval' refuses
+//                               the WebAssembly)
 //   await engine.launch()       a browser: {open(options), close()}
 //   await browser.open({url, initScript, javaScriptOff})
 //                               a tab with the page (the file by default),

@@ -34,6 +34,7 @@ const cannot = {
              'grant one, so the test can neither put text on the clipboard for Ctrl+V to paste nor read a copy',
   initScript: 'classic WebDriver has no way to run a script in a page before its own',
   javaScriptOff: 'classic WebDriver cannot turn JavaScript off, and MiniBrowser has no option for it',
+  wasmPolicy: "WebKitGTK compiles WebAssembly under a Content-Security-Policy without 'wasm-unsafe-eval'",
 };
 for (const key of keysWebDriverLacks)
   cannot[`key:${key}`] = `WebDriver's table of keys has no ${key}, so no WebDriver client can press it`;
