@@ -37,7 +37,7 @@ function centreOf(tab, before, word) {
 async function doubleClickWord(tab, before, word) {
   const at = await centreOf(tab, before, word);
   assert.ok(at, `the console shows no ${JSON.stringify(before + word)}`);
-  await tab.doubleClick(at.x, at.y);
+  await tab.click(at.x, at.y, 2);
   assert.equal(await tab.evaluate(() => String(window.getSelection())), word, 'the double click selected');
 }
 

@@ -28,7 +28,7 @@ async function launch() {
           await context.grantPermissions(['clipboard-read', 'clipboard-write']);
           return page.evaluate(() => navigator.clipboard.readText());
         },
-        doubleClick: (x, y) => page.mouse.dblclick(x, y),
+        click: (x, y, count = 1) => page.mouse.click(x, y, {clickCount: count}),
         log: () => logText(page),
         waitForLog: (how, text) => waitForLog(page, how, text),
         evaluate: (fn, arg) => page.evaluate(fn, arg),

@@ -137,7 +137,7 @@ async function launch() {
           await this.press('Control+V');
         },
         copiedText: () => page.evaluate(() => navigator.clipboard.readText()),
-        doubleClick: (x, y) => page.mouse.click(x, y, {count: 2}),
+        click: (x, y, count = 1) => page.mouse.click(x, y, {count}),
         log: () => page.evaluate(() => document.querySelector('#screen').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await page.evaluate(waitInPage, [how, text, deadline]);

@@ -25,8 +25,9 @@
 //                               (not where engine.cannot.clipboard says why)
 //     tab.copiedText()          the clipboard's text (not where
 //                               engine.cannot.clipboard says why)
-//     tab.doubleClick(x, y)     a double click of the mouse's first button
-//                               at x, y of the viewport (CSS pixels)
+//     tab.click(x, y, count)    a click (count 2: a double click) of the
+//                               mouse's first button at x, y of the
+//                               viewport (CSS pixels)
 //     tab.log()                 the console's text
 //     tab.waitForLog(how, text) waits until the console's text is `text`
 //                               ('equal'), ends with it ('ending') or holds

@@ -206,11 +206,11 @@ async function launch() {
                         `it shows:\n${JSON.stringify(shown)}`);
         },
         evaluate: execute,
-        doubleClick: (x, y) => client.performActions([{
+        click: (x, y, count = 1) => client.performActions([{
           type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
           actions: [{type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport'},
-                    {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0},
-                    {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}],
+                    ...Array.from({length: count}, () => [{type: 'pointerDown', button: 0},
+                                                          {type: 'pointerUp', button: 0}]).flat()],
         }]),
         // The one window of the session is the next test's tab: it leaves
         // the page for an empty one, so that the next opens it afresh.
