@@ -1,14 +1,17 @@
 // The page on a phone (touch, a 390 x 844 viewport) and on a desktop: a tap
 // opens the on-screen keyboard, digits first, and what it types reaches the
-// program; a tap ends the closing wait. The console keeps to the screen's
-// width on a phone and is 80 columns wide or more on a desktop; it follows
-// the system's dark or light scheme.
+// program; a tap ends the closing wait, but not one that only ends a
+// selection. Until the first tap a hint says to tap, and the cursor is
+// hollow; a long press on the line being typed lands on the input (which
+// offers Paste). The console keeps to the screen's width on a phone and is
+// 80 columns wide or more on a desktop; it follows the system's dark or
+// light scheme.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const {
-  betweenRuns, openPage, phoneProfile, suiteBrowser, texts, waitForLogEnding, waitForLogEqual,
+  betweenRuns, openPage, phoneProfile, reachTheWait, suiteBrowser, texts, waitForLogEnding, waitForLogEqual,
 } = require('./page_driver');
 
 const browser = suiteBrowser();
@@ -81,6 +84,80 @@ test('on a phone, a tap opens the keyboard, it types the entries, and a tap ends
 
   await page.locator('[role="log"]').tap();
   await waitForLogEqual(page, texts.exampleScreen() + betweenRuns + texts.heading + texts.prompts[0]);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('on a phone, a tap that ends a selection is no key: the wait goes on', async () => {
+  const {page, context, problems} = await openPage(browser(), {contextOptions: phone});
+  await reachTheWait(page);
+  const screen = await page.locator('#screen').textContent();
+  // A figure selected, as a long press selects it.
+  await page.evaluate((label) => {
+    const walker = document.createTreeWalker(document.getElementById('console'), NodeFilter.SHOW_TEXT);
+    for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+      const at = text.data.indexOf(label);
+      if (at >= 0)
+        window.getSelection().setBaseAndExtent(text, at + label.length, text, at + label.length + 2);
+    }
+  }, texts.garrisonLabel);
+  assert.equal(await page.evaluate(() => String(window.getSelection())), '15');
+  await page.locator('[role="log"]').tap();
+  assert.equal(await page.evaluate(() => String(window.getSelection())), '', 'the tap did not end the selection');
+  // Still the wait: the 7 is its key, and the next city starts with
+  // nothing typed.
+  await page.keyboard.insertText('7');
+  await waitForLogEqual(page, screen + betweenRuns + texts.heading + texts.prompts[0]);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// Whether the hint shows, and whether the cursor is drawn hollow (its
+// background transparent).
+const beforeTyping = (page) => page.evaluate(() => ({
+  hint: document.getElementById('hint').getClientRects().length > 0 &&
+        document.getElementById('hint').textContent,
+  hollowCursor: getComputedStyle(document.getElementById('cursor')).backgroundColor === 'rgba(0, 0, 0, 0)',
+}));
+
+test('on a phone, a hint and a hollow cursor until a tap opens the keyboard; a solid cursor and no hint after',
+     async () => {
+  const {page, context, problems} = await openPage(browser(), {contextOptions: phone});
+  await waitForLogEnding(page, texts.prompts[0]);
+  assert.deepEqual(await beforeTyping(page), {hint: 'Tap here to type.', hollowCursor: true});
+  await page.locator('[role="log"]').tap();
+  assert.deepEqual(await beforeTyping(page), {hint: false, hollowCursor: false});
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('on a phone, the input lies under the line being typed, at least 24 px each way, for a long press\'s Paste',
+     async () => {
+  const {page, context, problems} = await openPage(browser(), {contextOptions: phone});
+  await waitForLogEnding(page, texts.prompts[0]);
+  await page.locator('[role="log"]').tap();
+  for (const typed of ['', '300', '1'.repeat(30)]) { // none, a few digits, a line that wraps
+    await page.keyboard.press('Control+U');
+    await page.keyboard.insertText(typed);
+    await waitForLogEnding(page, typed);
+    const placed = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+      const input = document.getElementById('keys').getBoundingClientRect();
+      // What a long press on the cursor, or on the typed text's last
+      // character, would land on.
+      const points = [document.getElementById('cursor').getBoundingClientRect()];
+      const typedRects = [...document.getElementById('line').getClientRects()].filter((r) => r.width > 0);
+      if (typedRects.length > 0) {
+        const last = typedRects[typedRects.length - 1];
+        points.push({left: last.right - 4, right: last.right - 2, top: last.top, bottom: last.bottom});
+      }
+      resolve({
+        width: input.width >= 24, height: input.height >= 24,
+        landsOnInput: points.map((r) => document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2).id),
+      });
+    })));
+    assert.deepEqual(placed, {width: true, height: true, landsOnInput: typed === '' ? ['keys'] : ['keys', 'keys']},
+                     `with ${JSON.stringify(typed)} typed`);
+  }
   assert.deepEqual(problems, []);
   await context.close();
 });
