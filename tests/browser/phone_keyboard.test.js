@@ -10,7 +10,10 @@
 // moved within it (a pinch zoom, through the DevTools protocol's page scale
 // factor), which the page follows as it follows a keyboard that shrinks
 // only the visual viewport (iOS Safari). A keyboard that shrinks the
-// visual viewport's height alone cannot be emulated.
+// visual viewport's height alone cannot be emulated by the protocol: the
+// page is given a visualViewport whose height stops short of the layout
+// viewport's bottom, as such a keyboard leaves it, and the test checks
+// against that visible area.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -100,14 +103,35 @@ async function typeCityOnScreen(page, entries, screenBefore) {
   return shown + '\n\n';
 }
 
+// The visual viewport as a keyboard of `keyboardHeight` CSS pixels leaves
+// it where it shrinks the visual viewport alone: the layout viewport's
+// height less the keyboard's, the rest as the browser's.
+function keyboardOverVisualViewport(keyboardHeight) {
+  const shrink = (keyboardHeight) => {
+    const real = window.visualViewport;
+    const shrunk = new EventTarget();
+    for (const name of ['width', 'offsetLeft', 'offsetTop', 'pageLeft', 'pageTop', 'scale'])
+      Object.defineProperty(shrunk, name, {get: () => real[name]});
+    Object.defineProperty(shrunk, 'height', {get: () => real.height - keyboardHeight});
+    for (const type of ['resize', 'scroll'])
+      real.addEventListener(type, () => shrunk.dispatchEvent(new Event(type)));
+    Object.defineProperty(window, 'visualViewport', {get: () => shrunk});
+  };
+  return {content: `(${shrink})(${keyboardHeight});`};
+}
+
 const keyboards = [
   {name: 'a whole phone screen', viewport: phone.viewport},
   {name: 'a screen shortened by the keyboard', viewport: {width: 390, height: 400}},
   {name: 'a visual viewport zoomed into the page', viewport: phone.viewport, pageScale: 2},
+  {name: 'a visual viewport shortened by the keyboard', viewport: phone.viewport,
+   initScript: keyboardOverVisualViewport(444)},
 ];
 for (const keyboard of keyboards) {
   test(`on ${keyboard.name}, the page's keys stay in sight and off the typed line, city after city`, async () => {
-    const {page, context, problems} = await openPage(browser(), {contextOptions: {...phone, viewport: keyboard.viewport}});
+    const {page, context, problems} = await openPage(browser(), {
+      contextOptions: {...phone, viewport: keyboard.viewport}, initScript: keyboard.initScript || null,
+    });
     await waitForLogEnding(page, texts.prompts[0]);
     await page.locator('[role="log"]').tap();
     if (keyboard.pageScale) {
