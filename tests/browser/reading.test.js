@@ -1,14 +1,16 @@
 // Reading the page: at 320 px wide (a small phone, or a desktop at 400 %
 // zoom) lines wrap at blanks and no word of the program's texts is cut;
-// the cursor shows in forced colours (a high-contrast theme); a paste is
-// cancelled only where the page takes it itself; the page describes
-// itself to search engines.
+// the text follows the browser's default font size; the cursor shows in
+// forced colours (a high-contrast theme); the page's keys show the focus
+// by a ring that stands out from them and the page; a paste is cancelled
+// only where the page takes it itself; the page describes itself to
+// search engines.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const {
-  openPage, suiteBrowser, texts, typeKeys, waitForLogEnding,
+  openPage, phoneProfile, suiteBrowser, texts, typeKeys, waitForLogEnding,
 } = require('./page_driver');
 
 const browser = suiteBrowser();
@@ -58,6 +60,83 @@ async function cursorShows(page) {
   const hidden = await page.screenshot({clip});
   await page.evaluate(() => { document.getElementById('cursor').style.visibility = ''; });
   return !shown.equals(hidden);
+}
+
+// The browser's default font size (its settings' "font size"), as a
+// player sets it, with each case's width and touch, and the console's and
+// the input's text sizes that the page then has, in CSS pixels. Up to 40
+// of the default's ems wide, the console's text is 15/16 of it.
+const fontSizes = [
+  {name: 'the usual 16 px on a desktop', standard: 16, contextOptions: {viewport: {width: 1280, height: 800}},
+   console: 16, input: 16},
+  {name: '28 px on a desktop', standard: 28, contextOptions: {viewport: {width: 1280, height: 800}},
+   console: 28, input: 28},
+  {name: 'the usual 16 px on a 320 px phone', standard: 16,
+   contextOptions: {...phoneProfile, viewport: {width: 320, height: 640}}, console: 15, input: 16},
+  {name: '28 px on a 320 px phone', standard: 28,
+   contextOptions: {...phoneProfile, viewport: {width: 320, height: 640}}, console: 26.25, input: 28},
+];
+for (const size of fontSizes) {
+  test(`the text follows the browser's default font size, with no sideways scrolling: ${size.name}`, async () => {
+    const {page, context, problems} = await openPage(browser(), {contextOptions: size.contextOptions});
+    const session = await context.newCDPSession(page);
+    await session.send('Page.setFontSizes', {fontSizes: {standard: size.standard, fixed: size.standard}});
+    await waitForLogEnding(page, texts.prompts[0]);
+    await typeKeys(page, texts.exampleEntries.join('\n') + '\n');
+    await waitForLogEnding(page, texts.closingPrompt);
+    const shown = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+      const scroller = document.scrollingElement;
+      resolve({
+        console: parseFloat(getComputedStyle(document.getElementById('console')).fontSize),
+        input: parseFloat(getComputedStyle(document.getElementById('keys')).fontSize),
+        scrollsSideways: scroller.scrollWidth > scroller.clientWidth,
+      });
+    })));
+    assert.deepEqual(shown, {console: size.console, input: size.input, scrollsSideways: false});
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}
+
+// The contrast ratio of two CSS colours, rgb() or rgba() with no
+// transparency, as WCAG defines it.
+function contrast(first, second) {
+  const luminance = (colour) => {
+    const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((part) => {
+      const c = Number(part) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [light, dark] = [luminance(first), luminance(second)].sort((a, b) => b - a);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+for (const [name, contextOptions] of [['light', {colorScheme: 'light'}], ['dark', {colorScheme: 'dark'}],
+                                      ['forced colours', {forcedColors: 'active'}]]) {
+  test(`${name}: a page's key focused by Tab shows a ring 2 px or wider, at 3:1 against the key and the page`,
+       async () => {
+    const {page, context, problems} = await openPage(browser(), {contextOptions: {...phoneProfile, ...contextOptions}});
+    await waitForLogEnding(page, texts.prompts[0]);
+    await page.keyboard.press('Tab');
+    const ring = await page.evaluate(() => {
+      const key = document.activeElement;
+      const style = getComputedStyle(key);
+      return {
+        key: key.closest('#touch-keys') ? 'a page\'s key' : key.id,
+        width: style.outlineStyle === 'none' ? 0 : parseFloat(style.outlineWidth),
+        colour: style.outlineColor,
+        face: style.backgroundColor,
+        page: getComputedStyle(document.body).backgroundColor,
+      };
+    });
+    assert.equal(ring.key, 'a page\'s key');
+    assert.ok(ring.width >= 2, `the ring is ${ring.width} px wide`);
+    assert.ok(contrast(ring.colour, ring.face) >= 3, `the ring ${ring.colour} on the key ${ring.face}`);
+    assert.ok(contrast(ring.colour, ring.page) >= 3, `the ring ${ring.colour} on the page ${ring.page}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 }
 
 test('in forced colours the cursor shows, with the focus and without', async () => {
