@@ -148,6 +148,30 @@ for (const keyboard of keyboards) {
   });
 }
 
+test('on a phone with a notch and a home indicator, the text and the page\'s keys keep inside the safe area',
+     async () => {
+  const {page, context, problems} = await openPage(browser(), {contextOptions: phone});
+  const insets = {top: 47, bottom: 34, left: 0, right: 0};
+  const session = await context.newCDPSession(page);
+  await session.send('Emulation.setSafeAreaInsetsOverride', {insets});
+  await page.reload(); // the page starts with the insets, as on the phone
+  await waitForLogEnding(page, texts.prompts[0]);
+  await page.locator('[role="log"]').tap();
+  const outside = await page.evaluate((insets) => new Promise((resolve) => requestAnimationFrame(() => {
+    const slack = 1; // the keys are placed at whole device pixels
+    const safe = {left: insets.left - slack, top: insets.top - slack, right: innerWidth - insets.right + slack,
+                  bottom: innerHeight - insets.bottom + slack};
+    const parts = [['the console', document.getElementById('console').getClientRects()[0]],
+                   ...[...document.querySelectorAll('#touch-keys button')].map((b) => [b.id, b.getBoundingClientRect()])];
+    resolve(parts.filter(([, r]) => r.left < safe.left || r.top < safe.top || r.right > safe.right ||
+                                    r.bottom > safe.bottom)
+                 .map(([name, r]) => `${name} ${JSON.stringify(r)} outside ${JSON.stringify(safe)}`));
+  })), insets);
+  assert.deepEqual(outside, []);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // The figures of one city typed line by line at a desktop's keyboard.
 async function figuresOfTyped(page, entries) {
   const start = await logText(page);
