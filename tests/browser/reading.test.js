@@ -77,12 +77,22 @@ const fontSizes = [
    contextOptions: {...phoneProfile, viewport: {width: 320, height: 640}}, console: 26.25, input: 28},
 ];
 for (const size of fontSizes) {
-  test(`the text follows the browser's default font size, with no sideways scrolling: ${size.name}`, async () => {
+  test(`the text follows the browser's default font size, with no sideways scrolling and the page's keys in sight: ${size.name}`, async () => {
     const {page, context, problems} = await openPage(browser(), {contextOptions: size.contextOptions});
     const session = await context.newCDPSession(page);
     await session.send('Page.setFontSizes', {fontSizes: {standard: size.standard, fixed: size.standard}});
     await waitForLogEnding(page, texts.prompts[0]);
-    await typeKeys(page, texts.exampleEntries.join('\n') + '\n');
+    // At a prompt, where all the page's keys show.
+    await typeKeys(page, texts.exampleEntries[0]);
+    await waitForLogEnding(page, texts.prompts[0] + texts.exampleEntries[0]);
+    const keysOutOfSight = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+      resolve([...document.querySelectorAll('#touch-keys button')]
+        .filter((key) => key.getClientRects().length > 0)
+        .filter((key) => key.getBoundingClientRect().left < 0 || key.getBoundingClientRect().right > innerWidth)
+        .map((key) => key.id));
+    })));
+    assert.deepEqual(keysOutOfSight, [], 'the page\'s keys out of sight');
+    await typeKeys(page, '\n' + texts.exampleEntries.slice(1).join('\n') + '\n');
     await waitForLogEnding(page, texts.closingPrompt);
     const shown = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
       const scroller = document.scrollingElement;
