@@ -1,6 +1,6 @@
-// Selecting text in the console leaves the keyboard with it: after a
-// double click selects a figure (which takes the focus from the input, as
-// any press on the page does), Ctrl+C copies it, and the keys typed next go
+// Selecting text in the console leaves the keyboard with it: after the
+// mouse selects a figure (which takes the focus from the input, as any
+// press on the page does), Ctrl+C copies it, and the keys typed next go
 // on into the line being typed with no click first. In the engine that
 // VEXLAR_BROWSER_ENGINE names (engines/index.js), with real mouse and key
 // events.
@@ -15,9 +15,10 @@ let browser;
 before(async () => { browser = await engine.launch(); });
 after(async () => { await browser.close(); });
 
-// The middle of `word`, where it follows `before` in the console's log, in
-// the viewport's CSS pixels.
-function centreOf(tab, before, word) {
+// Where `word` begins and ends, where it follows `before` in the console's
+// log, in the viewport's CSS pixels: just inside its first and last
+// characters, past their middles.
+function endsOf(tab, before, word) {
   return tab.evaluate(([before, word]) => {
     const walker = document.createTreeWalker(document.getElementById('console'), NodeFilter.SHOW_TEXT);
     for (let text = walker.nextNode(); text; text = walker.nextNode()) {
@@ -28,26 +29,28 @@ function centreOf(tab, before, word) {
       range.setStart(text, at + before.length);
       range.setEnd(text, at + before.length + word.length);
       const rect = range.getBoundingClientRect();
-      return {x: rect.left + rect.width / 2, y: rect.top + rect.height / 2};
+      const y = rect.top + rect.height / 2;
+      return {from: {x: rect.left + 1, y}, to: {x: rect.right - 1, y}};
     }
     return null;
   }, [before, word]);
 }
 
-async function doubleClickWord(tab, before, word) {
-  const at = await centreOf(tab, before, word);
+// Selects `word` by dragging the mouse over it.
+async function selectWord(tab, before, word) {
+  const at = await endsOf(tab, before, word);
   assert.ok(at, `the console shows no ${JSON.stringify(before + word)}`);
-  await tab.click(at.x, at.y, 2);
-  assert.equal(await tab.evaluate(() => String(window.getSelection())), word, 'the double click selected');
+  await tab.drag(at.from, at.to);
+  assert.equal(await tab.evaluate(() => String(window.getSelection())), word, 'the mouse selected');
 }
 
-test('a figure double-clicked and copied at the wait: the copy holds it, Ctrl+C ends the wait, and typing goes on',
+test('a figure selected and copied at the wait: the copy holds it, Ctrl+C ends the wait, and typing goes on',
      async () => {
   const tab = await browser.open();
   await tab.waitForLog('ending', texts.prompts[0]);
   await typeKeys(tab, texts.exampleEntries.join('\n') + '\n');
   await tab.waitForLog('equal', texts.exampleScreen());
-  await doubleClickWord(tab, texts.garrisonLabel, '15');
+  await selectWord(tab, texts.garrisonLabel, '15');
   await tab.press('Control+C');
   if (!engine.cannot.clipboard)
     assert.equal(await tab.copiedText(), '15');
@@ -65,7 +68,7 @@ test('text selected while a line is typed: Space, digits and Enter go on into th
   const start = texts.heading + texts.prompts[0];
   await tab.waitForLog('equal', start);
   await tab.type('3');
-  await doubleClickWord(tab, 'Vexlar ', 'Calculator');
+  await selectWord(tab, 'Vexlar ', 'Calculator');
   await tab.type(' 1');
   await tab.waitForLog('equal', start + '3 1');
   await tab.press('Enter');

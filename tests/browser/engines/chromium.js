@@ -28,7 +28,13 @@ async function launch() {
           await context.grantPermissions(['clipboard-read', 'clipboard-write']);
           return page.evaluate(() => navigator.clipboard.readText());
         },
-        click: (x, y, count = 1) => page.mouse.click(x, y, {clickCount: count}),
+        click: (x, y) => page.mouse.click(x, y),
+        async drag(from, to) {
+          await page.mouse.move(from.x, from.y);
+          await page.mouse.down();
+          await page.mouse.move(to.x, to.y, {steps: 4});
+          await page.mouse.up();
+        },
         log: () => logText(page),
         waitForLog: (how, text) => waitForLog(page, how, text),
         evaluate: (fn, arg) => page.evaluate(fn, arg),

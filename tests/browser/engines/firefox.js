@@ -137,7 +137,13 @@ async function launch() {
           await this.press('Control+V');
         },
         copiedText: () => page.evaluate(() => navigator.clipboard.readText()),
-        click: (x, y, count = 1) => page.mouse.click(x, y, {count}),
+        click: (x, y) => page.mouse.click(x, y),
+        async drag(from, to) {
+          await page.mouse.move(from.x, from.y);
+          await page.mouse.down();
+          await page.mouse.move(to.x, to.y, {steps: 4});
+          await page.mouse.up();
+        },
         log: () => page.evaluate(() => document.querySelector('#screen').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await page.evaluate(waitInPage, [how, text, deadline]);

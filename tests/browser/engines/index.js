@@ -25,9 +25,10 @@
 //                               (not where engine.cannot.clipboard says why)
 //     tab.copiedText()          the clipboard's text (not where
 //                               engine.cannot.clipboard says why)
-//     tab.click(x, y, count)    a click (count 2: a double click) of the
-//                               mouse's first button at x, y of the
-//                               viewport (CSS pixels)
+//     tab.click(x, y)           a click of the mouse's first button at x, y
+//                               of the viewport (CSS pixels)
+//     tab.drag(from, to)        the first button pressed at from {x, y},
+//                               the mouse moved to `to`, and let go there
 //     tab.log()                 the console's text
 //     tab.waitForLog(how, text) waits until the console's text is `text`
 //                               ('equal'), ends with it ('ending') or holds

@@ -178,6 +178,9 @@ async function launch() {
   });
   const execute = (fn, arg) => client.executeScript(`return (${fn})(arguments[0]);`, [arg]);
   const keyActions = (actions) => client.performActions([{type: 'key', id: 'keyboard', actions}]);
+  const mouseActions = (actions) => client.performActions([{type: 'pointer', id: 'mouse',
+                                                            parameters: {pointerType: 'mouse'}, actions}]);
+  const moveTo = ({x, y}) => ({type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport'});
 
   return {
     async open({url = pageUrl} = {}) {
@@ -206,12 +209,10 @@ async function launch() {
                         `it shows:\n${JSON.stringify(shown)}`);
         },
         evaluate: execute,
-        click: (x, y, count = 1) => client.performActions([{
-          type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
-          actions: [{type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport'},
-                    ...Array.from({length: count}, () => [{type: 'pointerDown', button: 0},
-                                                          {type: 'pointerUp', button: 0}]).flat()],
-        }]),
+        click: (x, y) => mouseActions([moveTo({x, y}), {type: 'pointerDown', button: 0},
+                                       {type: 'pointerUp', button: 0}]),
+        drag: (from, to) => mouseActions([moveTo(from), {type: 'pointerDown', button: 0}, moveTo(to),
+                                          {type: 'pointerUp', button: 0}]),
         // The one window of the session is the next test's tab: it leaves
         // the page for an empty one, so that the next opens it afresh.
         async close() {
