@@ -3,6 +3,7 @@
 'use strict';
 
 const { launchBrowser, logText, openPage, waitForLog } = require('../page_driver');
+const { dragWithMouse } = require('./mouse_drag');
 
 const cannot = {};
 
@@ -29,12 +30,7 @@ async function launch() {
           return page.evaluate(() => navigator.clipboard.readText());
         },
         click: (x, y) => page.mouse.click(x, y),
-        async drag(from, to) {
-          await page.mouse.move(from.x, from.y);
-          await page.mouse.down();
-          await page.mouse.move(to.x, to.y, {steps: 4});
-          await page.mouse.up();
-        },
+        drag: (from, to) => dragWithMouse(page.mouse, from, to),
         log: () => logText(page),
         waitForLog: (how, text) => waitForLog(page, how, text),
         evaluate: (fn, arg) => page.evaluate(fn, arg),

@@ -9,6 +9,7 @@ const assert = require('node:assert/strict');
 const puppeteer = require('puppeteer-core');
 const { deadline, pageUrl } = require('../page_driver');
 const { chordValues, keysWebDriverLacks } = require('./webdriver_keys');
+const { dragWithMouse } = require('./mouse_drag');
 const { waitInPage } = require('./wait_in_page');
 
 // Firefox hands a paste event that a page made itself an empty
@@ -138,12 +139,7 @@ async function launch() {
         },
         copiedText: () => page.evaluate(() => navigator.clipboard.readText()),
         click: (x, y) => page.mouse.click(x, y),
-        async drag(from, to) {
-          await page.mouse.move(from.x, from.y);
-          await page.mouse.down();
-          await page.mouse.move(to.x, to.y, {steps: 4});
-          await page.mouse.up();
-        },
+        drag: (from, to) => dragWithMouse(page.mouse, from, to),
         log: () => page.evaluate(() => document.querySelector('#screen').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await page.evaluate(waitInPage, [how, text, deadline]);
