@@ -81,8 +81,8 @@ async function servePage({headers = {}} = {}) {
 
 // Opens the page at `url` (the file by default) in a new browser context
 // with `contextOptions` (a phone's, say), running `initScript` (a function,
-// or {content} with its source)
-// in it before the page's own scripts if one is given. Every request the page makes is
+// or {content} with its source) in it before the page's own scripts if one
+// is given. Every request the page makes is
 // recorded, and any but for the page itself and data: or blob: URLs is
 // refused; so is every console error and uncaught exception. Returns
 // {page, context, requests, problems}.
