@@ -33,8 +33,8 @@ vexlar_test_sources_built_when("VEXLAR_FUZZ"
   "the libFuzzer targets, built with -DVEXLAR_FUZZ=ON (make fuzz)"
   fuzz/*.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND WIN32"
-  "the Windows program's closing wait on a console, and the watch over it: built by the Windows build, run by the Linux build's Wine tests"
-  windows/key_wait_probe.cpp windows/key_wait_watch_hooks_win32.cpp)
+  "the Windows program's closing wait on a console, the watch over it and the console driver: built by the Windows build, run by the Linux build's Wine tests"
+  windows/key_wait_probe.cpp windows/key_wait_watch_points_win32.cpp windows/console_driver.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND NOT WIN32"
   "the signals that the POSIX key wait restores the terminal on"
   keyboard/ending_signals_test.cpp)

@@ -2,6 +2,7 @@
 
 #include "support/file_contents.h"
 #include "windows/key_wait_watch.h"
+#include "windows/wine_process.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,11 +31,7 @@ KeyWaitWatchFile::~KeyWaitWatchFile()
 
 std::vector<std::string> KeyWaitWatchFile::environment(std::optional<char> typeAhead) const
 {
-    std::string windowsPath = "Z:" + path_;
-    for (char& c : windowsPath)
-        if (c == '/')
-            c = '\\';
-    std::vector<std::string> words{std::string(key_wait_watch::fileVariable) + "=" + windowsPath};
+    std::vector<std::string> words{std::string(key_wait_watch::fileVariable) + "=" + windowsPath(path_)};
     if (typeAhead)
         words.push_back(std::string(key_wait_watch::typeAheadVariable) + "=" + *typeAhead);
     return words;

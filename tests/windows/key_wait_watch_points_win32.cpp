@@ -1,8 +1,9 @@
-// The watched key wait's reports: lines appended to the file that the
-// environment names (key_wait_watch.h), each written whole and closed, so
-// that the test reads it while the program runs.
+// The watch points of the closing wait (keyboard/key_wait_watch_points_win32.h)
+// in its watched build: lines appended to the file that the environment
+// names (key_wait_watch.h), each written whole and closed, so that the test
+// reads it while the program runs.
 
-#include "windows/key_wait_watch_hooks.h"
+#include "keyboard/key_wait_watch_points_win32.h"
 
 #include "windows/key_wait_watch.h"
 
@@ -51,7 +52,10 @@ bool keyPressPending(HANDLE device, char character)
 
 } // namespace
 
-void keyWaitAboutToDiscard(void* device)
+namespace vexlar::key_wait_watch_points {
+
+// Holds until the type-ahead that the test named is in the console.
+void aboutToDiscard(void* device)
 {
     const char* typeAhead = std::getenv(key_wait_watch::typeAheadVariable);
     if (typeAhead == nullptr || typeAhead[0] == '\0')
@@ -67,13 +71,15 @@ void keyWaitAboutToDiscard(void* device)
     report(key_wait_watch::typeAheadPending);
 }
 
-void keyWaitTakesKeys()
+void takesKeys()
 {
     report(key_wait_watch::takesKeys);
 }
 
-void keyWaitEndedBy(const vexlar::ConsoleInputEvent& event)
+void endedBy(const ConsoleInputEvent& event)
 {
     report(std::string(key_wait_watch::endedBy) + " " + std::to_string(event.virtualKey) + " " +
            std::to_string(static_cast<unsigned char>(event.character)));
 }
+
+} // namespace vexlar::key_wait_watch_points
