@@ -57,14 +57,12 @@ class EndsKeyWaitForKey : public ::testing::TestWithParam<closing_wait_keys::Key
 TEST_P(EndsKeyWaitForKey, AsTheTableSays)
 {
     const closing_wait_keys::Key& key = GetParam();
-    if (key.console.virtualKey == 0)
-        GTEST_SKIP() << "the table gives no Windows console report for " << key.name;
     EXPECT_EQ(key.endsTheWait, endsKeyWait(press(key.console.virtualKey, key.console.character)));
     // Its release never does.
     EXPECT_FALSE(endsKeyWait(release(key.console.virtualKey, key.console.character)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EndsKeyWaitForKey, ::testing::ValuesIn(closing_wait_keys::all()),
+INSTANTIATE_TEST_SUITE_P(Keys, EndsKeyWaitForKey, ::testing::ValuesIn(closing_wait_keys::consoleKeys()),
                          closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
 
 namespace vk = virtual_key;

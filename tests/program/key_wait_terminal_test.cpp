@@ -51,28 +51,19 @@ TEST(KeyWaitInTerminal, TypedDialogueShowsEachEntryAfterItsPrompt)
 
 class KeyWaitKeys : public ::testing::TestWithParam<closing_wait_keys::Key> {};
 
-// The key of the closing wait's table, typed once: it ends the wait, or the
-// wait goes on and ends at the next key typed. Either way the wait takes it
-// whole: what is left unread is the shell's.
-TEST_P(KeyWaitKeys, OneKeyEndsTheWaitOrLeavesItWaitingAndIsTakenWhole)
+// A key of the closing wait's table that a terminal sends (each ends the
+// wait), typed once: it ends the wait, which takes it whole: nothing of it
+// is left unread for the shell.
+TEST_P(KeyWaitKeys, OneKeyEndsTheWaitAndIsTakenWhole)
 {
-    const closing_wait_keys::Key& key = GetParam();
-    if (key.terminalBytes.empty())
-        GTEST_SKIP() << "a terminal sends no bytes for " << key.name;
     TerminalSession session;
     ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
-    session.type(key.terminalBytes);
-    if (!key.endsTheWait) {
-        // Blocked in its read of a key again, or it ended.
-        ASSERT_TRUE(session.waitForReadingIdle()) << "the key ended the wait";
-        session.type("k");
-    }
-    ASSERT_NO_FATAL_FAILURE(expectTheWaitEndedCleanly(session, key.endsTheWait ? "the key" : "k"));
-    // When a key that should not end the wait ended it, the k is left.
-    EXPECT_EQ(0, session.unreadInput()) << "part of the key, or the k after it, is left for the shell";
+    session.type(GetParam().terminalBytes);
+    ASSERT_NO_FATAL_FAILURE(expectTheWaitEndedCleanly(session, "the key"));
+    EXPECT_EQ(0, session.unreadInput()) << "part of the key is left for the shell";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyWaitKeys, ::testing::ValuesIn(closing_wait_keys::all()),
+INSTANTIATE_TEST_SUITE_P(Keys, KeyWaitKeys, ::testing::ValuesIn(closing_wait_keys::terminalKeys()),
                          closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
 
 TEST(KeyWaitInTerminal, LeadByteAfterALeadByteEndsTheCharacterAndLeavesTheRest)

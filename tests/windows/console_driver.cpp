@@ -126,7 +126,7 @@ std::string waitUntilTheWaitTakesKeys(HANDLE input, HANDLE program)
     DWORD mode = 0;
     while (GetConsoleMode(input, &mode) && (mode & ENABLE_LINE_INPUT) != 0) {
         if (ended(program, 10))
-            return "the program ended before its closing wait began";
+            return "the program ended before a key was pressed, its input never seen raw";
         if (GetTickCount64() >= deadline)
             return "the console's input never turned raw";
     }

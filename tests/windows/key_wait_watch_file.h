@@ -4,6 +4,8 @@
 // one run of a watched Windows test program, and waits on its lines, so that
 // a test presses a key once, when it is known to reach the wait.
 
+#include "support/closing_wait_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +18,19 @@ struct WatchedEndingKey {
     unsigned virtualKey = 0;
     unsigned character = 0; // the character's code; 0 for none
 };
+
+// Success when `ending` is the key press that a console reports as
+// `expected`; else a failure that names both.
+inline ::testing::AssertionResult isThePress(const WatchedEndingKey& ending,
+                                             const closing_wait_keys::ConsoleReport& expected)
+{
+    const unsigned character = static_cast<unsigned char>(expected.character);
+    if (ending.virtualKey == expected.virtualKey && ending.character == character)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "another key ended the wait: virtual key " << ending.virtualKey
+                                         << " character " << ending.character << ", not " << expected.virtualKey
+                                         << " " << character;
+}
 
 // A watch file in a folder of its own under /tmp, removed with the object.
 class KeyWaitWatchFile {
