@@ -5,8 +5,8 @@
 //
 // The keys are the rows of the closing wait's table
 // (tests/support/closing_wait_keys.h) that name a page key, as
-// typed_runs_export.cpp wrote them to VEXLAR_TYPED_RUNS; a row with none, or
-// with a key the engine cannot press, is skipped with the reason.
+// typed_runs_export.cpp wrote them to VEXLAR_TYPED_RUNS; a row with a key
+// the engine cannot press is skipped with the reason.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -15,7 +15,7 @@ const { after, before, test } = require('node:test');
 const { betweenRuns, texts } = require('./page_driver');
 const { assertNoProblems, engine, pasteAtOnce, reachTheWait, typeKeys } = require('./engines');
 
-const keyTable = JSON.parse(fs.readFileSync(process.env.VEXLAR_TYPED_RUNS, 'utf8')).keys;
+const keyTable = JSON.parse(fs.readFileSync(process.env.VEXLAR_TYPED_RUNS, 'utf8')).keys.filter((row) => row.page);
 
 let browser;
 before(async () => { browser = await engine.launch(); });
@@ -23,8 +23,6 @@ after(async () => { await browser.close(); });
 
 // Why this engine cannot press the row's key, or undefined when it can.
 function whyNotPressed(row) {
-  if (!row.page)
-    return `the table gives no page key for ${row.name}`;
   for (const part of row.page === '+' ? ['+'] : row.page.split('+')) {
     const why = engine.cannot[`key:${part}`];
     if (why)

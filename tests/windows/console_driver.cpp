@@ -70,8 +70,9 @@ std::vector<INPUT_RECORD> typing(const std::string& text)
 
 // Console input events that are no key press: the release of the Enter that
 // handed over the entries, a turn of the mouse wheel over the window, the
-// window taking the focus, and the window resized. Their fields are those a
-// console gives, which read as a key event would be a press of F9.
+// window taking the focus, and the window resized. The wheel's fields, read
+// as a key event's, would be a press of F9 (the wheel's turn, 0x78, stands
+// where the key's code does).
 std::vector<INPUT_RECORD> eventsThatAreNoKeyPress()
 {
     std::vector<INPUT_RECORD> records;
@@ -176,6 +177,12 @@ int main(int argc, char** argv)
         return fail("CreateProcess failed with error " + std::to_string(GetLastError()));
     CloseHandle(process.hThread);
     const HANDLE program = process.hProcess;
+    // Ends the program when the driver cannot go on, so that it does not
+    // outlive the test.
+    const auto abandon = [program](const std::string& why) {
+        TerminateProcess(program, 1);
+        return fail(why);
+    };
 
     // The entries on one line, and with the typed-ahead scenario a key typed
     // right after them, which is in the console's input when the wait
@@ -184,13 +191,11 @@ int main(int argc, char** argv)
     if (scenario == console_driver::typedAheadThenKey)
         typed += console_driver::typedAhead;
     if (!write(input, typing(typed)))
-        return fail("WriteConsoleInput failed");
+        return abandon("WriteConsoleInput failed");
 
     const std::string notTaking = waitUntilTheWaitTakesKeys(input, program);
-    if (!notTaking.empty()) {
-        TerminateProcess(program, 1);
-        return fail(notTaking);
-    }
+    if (!notTaking.empty())
+        return abandon(notTaking);
 
     // The one key, pressed and released; with the no-press scenario after
     // the events that are none.
@@ -200,27 +205,20 @@ int main(int argc, char** argv)
         action = eventsThatAreNoKeyPress();
     } else if (scenario == console_driver::ctrlC) {
         pressesKey = false;
-        if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
-            TerminateProcess(program, 1);
-            return fail("GenerateConsoleCtrlEvent failed with error " + std::to_string(GetLastError()));
-        }
+        if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
+            return abandon("GenerateConsoleCtrlEvent failed with error " + std::to_string(GetLastError()));
     } else if (scenario != console_driver::typedAheadThenKey) {
-        TerminateProcess(program, 1);
-        return fail("no scenario " + scenario);
+        return abandon("no scenario " + scenario);
     }
     if (pressesKey) {
         const std::vector<INPUT_RECORD> key = typing(std::string(1, console_driver::endingKey));
         action.insert(action.end(), key.begin(), key.end());
     }
-    if (!action.empty() && !write(input, action)) {
-        TerminateProcess(program, 1);
-        return fail("WriteConsoleInput failed");
-    }
+    if (!action.empty() && !write(input, action))
+        return abandon("WriteConsoleInput failed");
 
-    if (!ended(program, endLimitMs)) {
-        TerminateProcess(program, 1);
-        return fail("the program did not end");
-    }
+    if (!ended(program, endLimitMs))
+        return abandon("the program did not end");
     DWORD exitCode = 0;
     GetExitCodeProcess(program, &exitCode);
     DWORD modeAfter = 0;

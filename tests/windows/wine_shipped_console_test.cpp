@@ -20,8 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Generous, as Wine starts slowly on a busy machine; the driver's own
-// deadlines (from the wait's start to the program's end: 20 s) come first.
-constexpr auto runLimit = 120s;
+// deadlines (60 s for the wait to begin, 20 s for the program to end after
+// the key) come first, and the test's time-out (120 s) after.
+constexpr auto runLimit = 90s;
 
 struct DriverCase {
     const char* name;
