@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }(),
                      infinity, 4.3386001e36f},
         // Each factor rounds the running double in turn: (3 * 1249041865 *
-        // 0.177710861) * 255 is 169805753488.5355, from which the garrison
+        // 0.177710861f) * 255 is 169805753488.5355, from which the garrison
         // term leaves 0.92172241; with the condition taken after the culture
         // quotient, 169805753488.53552 would leave 0.92175293.
         EstimateCase{"FactorsRoundedInTheirOrder",
