@@ -16,6 +16,11 @@
 //     tab.type(text)            types characters, one key press each
 //     tab.paste(text)           puts text on the clipboard and presses Ctrl+V
 //                               (not where engine.cannot.clipboard says why)
+//     tab.drag(points)          presses the mouse's main button at the first
+//                               of the points ({x, y}, CSS pixels from the
+//                               viewport's corner), moves through the rest
+//                               and releases it at the last: one point is a
+//                               click
 //     tab.log()                 the console's text
 //     tab.waitForLog(how, text) waits until the console's text is `text`
 //                               ('equal'), ends with it ('ending') or holds

@@ -196,6 +196,16 @@ async function launch() {
         },
         type: (text) => keyActions([...text].flatMap((value) => [{type: 'keyDown', value},
                                                                 {type: 'keyUp', value}])),
+        drag: (points) => client.performActions([{
+          type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
+          actions: [
+            {type: 'pointerMove', origin: 'viewport', x: Math.round(points[0].x), y: Math.round(points[0].y)},
+            {type: 'pointerDown', button: 0},
+            ...points.slice(1).map(({x, y}) => ({type: 'pointerMove', origin: 'viewport', x: Math.round(x),
+                                                 y: Math.round(y)})),
+            {type: 'pointerUp', button: 0},
+          ],
+        }]),
         log: () => execute(() => document.querySelector('#screen').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await execute(waitInPage, [how, text, deadline]);
