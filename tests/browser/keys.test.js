@@ -23,6 +23,8 @@ after(async () => { await browser.close(); });
 
 // Why this engine cannot press the row's key, or undefined when it can.
 function whyNotPressed(row) {
+  if (row.needs && engine.cannot[row.needs])
+    return `${engine.name} cannot press ${row.name} (${row.page}): ${engine.cannot[row.needs]}`;
   if (!row.page)
     return `the table gives no page key for ${row.name}`;
   for (const part of row.page === '+' ? ['+'] : row.page.split('+')) {
@@ -33,11 +35,11 @@ function whyNotPressed(row) {
   return undefined;
 }
 
-// AltGr, with which German and French keyboards type @, { and \\, comes to
+// AltGr, with which German and French keyboards type @, { and \, comes to
 // the page as Ctrl+Alt with the character: it types the character, which
 // ends the wait, and is no Ctrl chord.
 const altGrKeys = ['@', '{', '\\'].map((character) => ({
-  name: `AltGr+${character}`, page: `Control+Alt+${character}`, endsTheWait: true,
+  name: `AltGr+${character}`, page: `Control+Alt+${character}`, endsTheWait: true, needs: 'altGr',
 }));
 const rows = keyTable.concat(altGrKeys);
 

@@ -8,7 +8,10 @@
 //                               page carries its data), 'consoleMessages'
 //                               (console messages among tab.problems),
 //                               'fileRequests' (file: URLs among
-//                               tab.requests), 'key:NAME' (press the key)
+//                               tab.requests), 'key:NAME' (press the key),
+//                               'altGr' (a Ctrl+Alt chord with a character
+//                               gives the key event that character, as
+//                               AltGr does)
 //   await engine.launch()       a browser: {open({url}), close()}
 //   await browser.open({url})   a tab with the page (the file by default):
 //     tab.press(chord)          presses a key by name as a real key event
