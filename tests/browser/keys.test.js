@@ -146,8 +146,8 @@ test('during the wait, a click or a drag across the figures does not end it; a d
   await tab.close();
 });
 
-// A selection made while the keyboard stays with the console (as a phone's
-// selection handles leave it): Ctrl+C copies it as the browser does.
+// The figures selected while the keyboard stays with the console, so that
+// the page sees Ctrl+C: the browser still copies them.
 test('during the wait, Ctrl+C copies the selected figures', async () => {
   const tab = await browser.open();
   await reachTheWait(tab);

@@ -33,9 +33,8 @@ const cannot = {
   clipboard: 'WebKit refuses a clipboard write that no user gesture started, and WebKitWebDriver cannot ' +
              'grant one, so the test cannot put text on the clipboard for Ctrl+V to paste',
 };
-// WebKitGTK names a key pressed with Ctrl by its unshifted keycap.
-cannot.altGr = "WebKitGTK gives a Ctrl+Alt chord's key event the unshifted keycap's key (2 for @, [ for {), " +
-               'so no character that AltGr types can be pressed';
+cannot.altGr = "a Ctrl+Alt chord that WebKitWebDriver presses reaches the page with the unshifted keycap's " +
+               'key (2 for @, [ for {), so no character that AltGr types can be pressed';
 for (const key of keysWebDriverLacks)
   cannot[`key:${key}`] = `WebDriver's table of keys has no ${key}, so no WebDriver client can press it`;
 
