@@ -1,12 +1,15 @@
 // The closing wait in the page: which keys end it, as on the console, and
-// that keys typed before it do not; after the key the page starts the next
-// run below the last one's figures. In the engine that
-// VEXLAR_BROWSER_ENGINE names (engines/index.js), with real key events.
+// that keys typed before it do not; a click or a drag on the figures does
+// not, and they can be selected and copied; after the key the page starts
+// the next run below the last one's figures. In the engine that
+// VEXLAR_BROWSER_ENGINE names (engines/index.js), with real key and mouse
+// events.
 //
 // The keys are the rows of the closing wait's table
 // (tests/support/closing_wait_keys.h) that name a page key, as
-// typed_runs_export.cpp wrote them to VEXLAR_TYPED_RUNS; a row with none, or
-// with a key the engine cannot press, is skipped with the reason.
+// typed_runs_export.cpp wrote them to VEXLAR_TYPED_RUNS, and the page's own
+// AltGr keys; a row with no page key, or with a key the engine cannot press,
+// is skipped with the reason.
 'use strict';
 
 const assert = require('node:assert/strict');

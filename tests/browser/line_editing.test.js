@@ -1,9 +1,11 @@
 // The console's line discipline, as a terminal's in cooked mode: typed
 // characters echo at the cursor, Backspace erases one, Ctrl+U the line,
-// Enter hands the line with its line end over, a paste is taken as typed,
-// Ctrl+D on an empty line ends the input; the input is labelled with the
-// prompt it answers. In the engine that VEXLAR_BROWSER_ENGINE names
-// (engines/index.js), with real key events.
+// Enter (or a submission of the form) hands the line with its line end
+// over, a paste is taken as typed whatever its line ends and however long
+// its first line, the line is edited at its end only, Ctrl+D on an empty
+// line ends the input; the input is labelled with the prompt it answers. In
+// the engine that VEXLAR_BROWSER_ENGINE names (engines/index.js), with real
+// key events.
 'use strict';
 
 const assert = require('node:assert/strict');
