@@ -3,6 +3,7 @@
 'use strict';
 
 const { launchBrowser, logText, openPage, waitForLog } = require('../page_driver');
+const { dragMouse } = require('./mouse_drag');
 
 const cannot = {};
 
@@ -22,6 +23,7 @@ async function launch() {
           await page.evaluate((text) => navigator.clipboard.writeText(text), text);
           await page.keyboard.press('ControlOrMeta+V');
         },
+        drag: (points) => dragMouse(page.mouse, points),
         log: () => logText(page),
         waitForLog: (how, text) => waitForLog(page, how, text),
         evaluate: (fn, arg) => page.evaluate(fn, arg),

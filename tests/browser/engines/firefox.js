@@ -9,6 +9,7 @@ const assert = require('node:assert/strict');
 const puppeteer = require('puppeteer-core');
 const { deadline, pageUrl } = require('../page_driver');
 const { chordValues, keysWebDriverLacks } = require('./webdriver_keys');
+const { dragMouse } = require('./mouse_drag');
 const { waitInPage } = require('./wait_in_page');
 
 // Firefox hands a paste event that a page made itself an empty
@@ -130,6 +131,7 @@ async function launch() {
           await page.evaluate((text) => navigator.clipboard.writeText(text), text);
           await this.press('Control+V');
         },
+        drag: (points) => dragMouse(page.mouse, points),
         log: () => page.evaluate(() => document.querySelector('#screen').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await page.evaluate(waitInPage, [how, text, deadline]);

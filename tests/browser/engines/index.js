@@ -8,7 +8,10 @@
 //                               page carries its data), 'consoleMessages'
 //                               (console messages among tab.problems),
 //                               'fileRequests' (file: URLs among
-//                               tab.requests), 'key:NAME' (press the key)
+//                               tab.requests), 'key:NAME' (press the key),
+//                               'altGr' (a Ctrl+Alt chord with a character
+//                               gives the key event that character, as
+//                               AltGr does)
 //   await engine.launch()       a browser: {open({url}), close()}
 //   await browser.open({url})   a tab with the page (the file by default):
 //     tab.press(chord)          presses a key by name as a real key event
@@ -16,6 +19,11 @@
 //     tab.type(text)            types characters, one key press each
 //     tab.paste(text)           puts text on the clipboard and presses Ctrl+V
 //                               (not where engine.cannot.clipboard says why)
+//     tab.drag(points)          presses the mouse's main button at the first
+//                               of the points ({x, y}, CSS pixels from the
+//                               viewport's corner), moves through the rest
+//                               and releases it at the last: one point is a
+//                               click
 //     tab.log()                 the console's text
 //     tab.waitForLog(how, text) waits until the console's text is `text`
 //                               ('equal'), ends with it ('ending') or holds

@@ -33,6 +33,8 @@ const cannot = {
   clipboard: 'WebKit refuses a clipboard write that no user gesture started, and WebKitWebDriver cannot ' +
              'grant one, so the test cannot put text on the clipboard for Ctrl+V to paste',
 };
+cannot.altGr = "a Ctrl+Alt chord that WebKitWebDriver presses reaches the page with the unshifted keycap's " +
+               'key (2 for @, [ for {), so no character that AltGr types can be pressed';
 for (const key of keysWebDriverLacks)
   cannot[`key:${key}`] = `WebDriver's table of keys has no ${key}, so no WebDriver client can press it`;
 
@@ -196,6 +198,16 @@ async function launch() {
         },
         type: (text) => keyActions([...text].flatMap((value) => [{type: 'keyDown', value},
                                                                 {type: 'keyUp', value}])),
+        drag: (points) => client.performActions([{
+          type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
+          actions: [
+            {type: 'pointerMove', origin: 'viewport', x: Math.round(points[0].x), y: Math.round(points[0].y)},
+            {type: 'pointerDown', button: 0},
+            ...points.slice(1).map(({x, y}) => ({type: 'pointerMove', origin: 'viewport', x: Math.round(x),
+                                                 y: Math.round(y)})),
+            {type: 'pointerUp', button: 0},
+          ],
+        }]),
         log: () => execute(() => document.querySelector('#screen').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await execute(waitInPage, [how, text, deadline]);
