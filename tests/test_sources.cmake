@@ -57,6 +57,7 @@ vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS"
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AND VEXLAR_WINDOWS_BUILD_DIR"
   "they run the Windows programs under Wine: the Linux build given the Windows build (make test)"
   windows/wine_console_test.cpp windows/wine_process.cpp windows/wine_run_test.cpp
+  windows/wine_shipped_console_test.cpp
   windows/window_console.cpp windows/window_console_test.cpp windows/virtual_display.cpp
   windows/key_wait_watch_file.cpp packages/windows_archive_test.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AND VEXLAR_WEB_BUILD_DIR"
