@@ -2,7 +2,8 @@
 # it, `make windows` cross-builds the Windows program, `make arm64` the Linux
 # program for 64-bit ARM, `make web` the calculator as one browser page,
 # `make package` makes the Debian packages (amd64, arm64), the Windows zip
-# archive and the page of them, `make test` builds all of it
+# archive and the page of them, `make release` gathers them with the site,
+# checksums and release notes, `make test` builds all of it
 # and runs every test, the Windows ones under Wine, the arm64 ones under
 # qemu-user, the page's in chromium, Firefox and WebKit, and the Linux ones once more in
 # a build with sanitizers, and
@@ -39,11 +40,21 @@ PACKAGE_ARTEFACTS = vexlar-calc windows/vexlar-calc.exe arm64/vexlar-calc \
     vexlar-calc-$(VERSION)-win64.zip vexlar-calc-$(VERSION)-web.html $(addprefix site/,$(SITE_FILES))
 # The files of the site that `make site` writes (web/site/make_site.js).
 SITE_FILES = index.html manifest.webmanifest service-worker.js icon.svg icon-192.png icon-512.png
+# What `make release` puts in BUILD_DIR/release (tools/make-release), made
+# reproducibly as well. The downloads keep their names in the published
+# release; SHA256SUMS holds their checksums.
+RELEASE_FILES = vexlar-calc_$(VERSION)_amd64.deb vexlar-calc_$(VERSION)_arm64.deb vexlar-calc-$(VERSION)-win64.zip \
+    vexlar-calc-$(VERSION)-web.html vexlar-calc-$(VERSION)-site.tar.gz SHA256SUMS RELEASE-NOTES.md
+REPRODUCIBLE_ARTEFACTS = $(PACKAGE_ARTEFACTS) $(addprefix release/,$(RELEASE_FILES))
+# The git tag of the release, vX.Y.Z, when `make release` makes one for it:
+# tools/check-version then holds it against the version too.
+RELEASE_TAG ?=
 # CPack gives the members of the Debian package the modes that the umask
 # leaves; this one makes them the same for everyone.
 CPACK = umask 022 && cpack
 
-.PHONY: all build build-all run windows windows-all arm64 arm64-all web site browser-tests package reproducible \
+.PHONY: all build build-all run windows windows-all arm64 arm64-all web site browser-tests package release \
+    release-version reproducible \
     test check warnings bench clean sanitize memcheck fuzz libcxx lint lint-tools try-page \
     run-prerequisites windows-prerequisites arm64-prerequisites web-prerequisites test-prerequisites ci-prerequisites \
     check-prerequisites lint-prerequisites
@@ -109,8 +120,10 @@ configure = $(if $(call configured_with,$(1),$(2))$(if $(3),$(call configured_wi
     printf '%s\n' '$(subst ','\'',$(CONFIGURE) -B $(1) $(2))' >$(1)/CMakeFiles/configure-command)
 # $(call configured_with,FOLDER,OPTIONS): non-empty when FOLDER's record
 # holds the command of OPTIONS, blanks aside.
+# The record is read with cat, not $(file <...), which the GNU make 3.81 of
+# macOS lacks.
 configured_with = $(if $(strip $(subst x$(strip $(CONFIGURE) -B $(1) $(2))x,,\
-    x$(strip $(if $(wildcard $(1)/CMakeFiles/configure-command),$(file <$(1)/CMakeFiles/configure-command)))x)),,yes)
+    x$(strip $(if $(wildcard $(1)/CMakeFiles/configure-command),$(shell cat '$(1)/CMakeFiles/configure-command')))x)),,yes)
 
 # The release program alone: build/vexlar-calc.
 build: run-prerequisites
@@ -209,27 +222,37 @@ package: build windows arm64 web site
 	$(CPACK) --config $(WINDOWS_DIR)/CPackConfig.cmake
 	cp $(WEB_DIR)/vexlar-calc.html $(BUILD_DIR)/vexlar-calc-$(VERSION)-web.html
 
-# The packages made once more by `make package` in a copy of the tree in
+# A release in build/release/ (tools/make-release): the packages, the page,
+# the site as an archive, SHA256SUMS and RELEASE-NOTES.md from CHANGELOG.md.
+# First of all, the version must be the same in CMakeLists.txt, the Debian
+# changelog, CHANGELOG.md and RELEASE_TAG when given (tools/check-version).
+release: release-version package
+	tools/make-release $(BUILD_DIR) $(VERSION)
+
+release-version:
+	tools/check-version $(RELEASE_TAG)
+
+# The release made once more by `make release` in a copy of the tree in
 # another folder, under another umask, time zone and locale, and compared
-# byte for byte with these (tools/check-reproducible).
-reproducible: package
+# byte for byte with this one (tools/check-reproducible).
+reproducible: release
 	@sh tools/install-prerequisites reproducible
-	tools/check-reproducible $(BUILD_DIR) $(PACKAGE_ARTEFACTS)
+	tools/check-reproducible $(BUILD_DIR) $(REPRODUCIBLE_ARTEFACTS)
 
 # The Linux tests include those that run the Windows program under Wine, the
 # arm64 program under qemu-user, those of the packages and a newcomer's
 # build of the product alone; the arm64 unit tests run in their own build,
 # under qemu-user; the sanitizer build runs the Linux tests once more, but
 # for those that build or test what the release build made; the unit tests
-# run once more built against libc++; last, the packages must come out the
-# same from a second build.
-test: build-all windows-all arm64-all browser-tests lint-tools package sanitize libcxx
+# run once more built against libc++; last, the packages and the release
+# must come out the same from a second build.
+test: build-all windows-all arm64-all browser-tests lint-tools release sanitize libcxx
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
 	cd $(ARM64_DIR) && ctest --output-on-failure
 	cd $(SANITIZE_DIR) && ctest --output-on-failure --label-exclude 'package|setup|portability'
 	$(LIBCXX_DIR)/tests/vexlar_unit_tests
-	tools/check-reproducible $(BUILD_DIR) $(PACKAGE_ARTEFACTS)
+	tools/check-reproducible $(BUILD_DIR) $(REPRODUCIBLE_ARTEFACTS)
 
 # The quick loop while changing the code: the Linux program and its tests
 # in a folder of their own, configured without the Windows, arm64 and page
