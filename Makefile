@@ -178,7 +178,7 @@ lint: lint-tools
 # download, in the release workflow), in a Linux test build of their own:
 # `make try-page PAGE=vexlar-calc-0.1.0-web.html`.
 TRY_PAGE_DIR := $(BUILD_DIR)/try-page
-try-page: test-prerequisites browser-tests
+try-page: check-prerequisites browser-tests
 	@[ -f "$(PAGE)" ] || { echo "make try-page PAGE=FILE: no page $(PAGE)" >&2; exit 2; }
 	mkdir -p $(TRY_PAGE_DIR)/page
 	cp "$(PAGE)" $(TRY_PAGE_DIR)/page/vexlar-calc.html
