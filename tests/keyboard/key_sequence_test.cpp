@@ -44,10 +44,12 @@ TEST(CompletesKeyMalformed, EndsInsteadOfWaitingForever)
     EXPECT_TRUE(completesKey("\xc3q"));
     // A control sequence cut by a control byte ends there.
     EXPECT_TRUE(completesKey("\x1b[1\x03"));
-    // However a run goes on, it is cut at the longest key length.
-    EXPECT_FALSE(completesKey(std::string(longestKeySequence - 1, '\x1b')));
-    EXPECT_TRUE(completesKey(std::string(longestKeySequence, '\x1b')));
-    EXPECT_TRUE(completesKey("\x1b[" + std::string(longestKeySequence, '1')));
+    // However a run goes on, it is cut at 32 bytes, the longest key: what
+    // follows is the shell's.
+    EXPECT_FALSE(completesKey(std::string(31, '\x1b')));
+    EXPECT_TRUE(completesKey(std::string(32, '\x1b')));
+    EXPECT_FALSE(completesKey("\x1b[" + std::string(29, '1')));
+    EXPECT_TRUE(completesKey("\x1b[" + std::string(30, '1')));
 }
 
 } // namespace
