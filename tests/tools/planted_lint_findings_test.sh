@@ -58,7 +58,7 @@ expect passes "the clean tree" "$node" "$source_dir/tools/lint/lint.js" "$work/c
 expect_output "1 workflows, the scripts of 2 of their steps and 1 shell scripts linted"
 expect fails "the tree with the planted findings" "$node" "$source_dir/tools/lint/lint.js" "$work/planted"
 expect_output 'input "persist-credential" is not defined'
-expect_output "build.yml:14:"
+expect_output "build.yml:14:36: note: Double quote"
 expect_output "[SC2086]"
 expect_output "runs in pwsh, which shellcheck cannot read"
 expect_output "planted/build:4:"

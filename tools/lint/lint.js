@@ -89,14 +89,19 @@ async function lintWorkflow(file) {
         return;
       }
       // Where the script starts in the file: the line after `run: |` for a
-      // block, the line of `run:` itself for a plain value.
+      // block, its lines indented alike, or where the plain value starts.
       const node = document.getIn(['jobs', jobName, 'steps', index, 'run'], true);
-      const first = lineOf(text, node.range[0]) + (node.type.startsWith('BLOCK') ? 1 : 0);
+      const block = node.type.startsWith('BLOCK');
+      const first = lineOf(text, node.range[0]) + (block ? 1 : 0);
+      const indent = block
+        ? /^ */.exec(text.split('\n')[first - 1])[0].length
+        : node.range[0] - text.lastIndexOf('\n', node.range[0] - 1) - 1;
       // An expression stands for a word, as actionlint reads it.
       const script = step.run.replace(/\$\{\{[^}]*\}\}/g, (e) => '_'.repeat(e.length));
       for (const line of shellcheckFindings([`--shell=${dialect}`], ['-'], script)) {
-        const m = /^-:(\d+):(.*)$/.exec(line);
-        findings.push(m ? `${file}:${first + Number(m[1]) - 1}:${m[2]} (${where})` : `${where}: ${line}`);
+        const m = /^-:(\d+):(\d+):(.*)$/.exec(line);
+        findings.push(m ? `${file}:${first + Number(m[1]) - 1}:${indent + Number(m[2])}:${m[3]} (${where})`
+          : `${where}: ${line}`);
       }
     });
   }
