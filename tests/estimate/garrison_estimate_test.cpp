@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         EstimateCase{"OwnCultureZeroBothZero", plainCity(1, 0, 0, 2), notANumber, notANumber},
         // 0 foreigners times an infinite quotient is not a number.
         EstimateCase{"OwnCultureZeroNoForeigners", plainCity(0, 5, 0, 2), notANumber, notANumber}),
-    [](const ::testing::TestParamInfo<EstimateCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EstimateCase>& test) { return std::string(test.param.name); });
 
 TEST(EstimateGarrisonResistors, LeaveBothFiguresAlone)
 {

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"UnassignedBeforeEscape", press(vk::escape - 1), false},
         // A dead key, or a letter with no character, on its own.
         EventCase{"LetterWithoutCharacter", press(letterQ), false}),
-    [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EventCase>& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(ReleasesAndOtherEvents, EndsKeyWait,
                          ::testing::Values(EventCase{"LetterReleased", release(letterQ, 'q'), false},
@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(ReleasesAndOtherEvents, EndsKeyWait,
                                            // Fields left over in a non-key record do not make it a key.
                                            EventCase{"NotAKeyEventWithKeyFields",
                                                      ConsoleInputEvent{false, true, vk::f1, 'q'}, false}),
-                         [](const ::testing::TestParamInfo<EventCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<EventCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 } // namespace

@@ -35,14 +35,16 @@ top=vexlar-calc-${version}-site
 
 # The folder holds the downloads, SHA256SUMS and the notes, nothing else.
 expected=$(printf '%s\n' "$downloads" SHA256SUMS RELEASE-NOTES.md | LC_ALL=C sort)
-present=$(cd "$release" && ls -A | LC_ALL=C sort)
-[ "$present" = "$expected" ] || fail "the folder holds $(echo $present), not $(echo $expected)"
+present=$(cd "$release" && find . -mindepth 1 -maxdepth 1 | sed 's|^\./||' | LC_ALL=C sort)
+# A list of lines, on one line.
+words() { printf '%s\n' "$1" | tr '\n' ' '; }
+[ "$present" = "$expected" ] || fail "the folder holds $(words "$present"), not $(words "$expected")"
 
 # SHA256SUMS names each download once, by its bare name, and every checksum
 # holds.
 named=$(awk '{ print $2 }' "$release/SHA256SUMS" | LC_ALL=C sort)
 [ "$named" = "$(printf '%s\n' "$downloads" | LC_ALL=C sort)" ] ||
-  fail "SHA256SUMS names $(echo $named), not each download by its bare name"
+  fail "SHA256SUMS names $(words "$named"), not each download by its bare name"
 if ! checked=$(cd "$release" && sha256sum --check --strict SHA256SUMS 2>&1); then
   fail "sha256sum --check SHA256SUMS: $checked"
 fi
@@ -59,22 +61,24 @@ time=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 # order, owner and group 0, modes 644 and 755, each with the packages' time.
 listing=$(tar --list --verbose --utc --full-time --numeric-owner --gzip --file="$archive") ||
   fail "tar cannot read $archive"
-printf '%s\n' "$listing" | while read -r mode owner size date clock name; do
+printf '%s\n' "$listing" | while read -r mode owner _ date clock name; do
   case $mode in
     d*) wanted_mode=drwxr-xr-x ;;
     *) wanted_mode=-rw-r--r-- ;;
   esac
-  [ "$mode $owner $date $clock" = "$wanted_mode 0/0 $time" ] &&
-    case $name in "$top"/*) true ;; *) false ;; esac ||
+  if ! { [ "$mode $owner $date $clock" = "$wanted_mode 0/0 $time" ] &&
+    case $name in "$top"/*) true ;; *) false ;; esac; }; then
     echo "$name: $mode $owner $date $clock, not $wanted_mode 0/0 $time under $top/"
+  fi
 done >"$work/entries"
 [ ! -s "$work/entries" ] || fail "entries of the site's archive: $(cat "$work/entries")"
 names=$(printf '%s\n' "$listing" | awk '{ print $6 }')
 printf '%s\n' "$names" | LC_ALL=C sort --check=quiet || fail "the site's archive is not in name order: $names"
 mkdir "$work/unpacked"
-tar --extract --gzip --file="$archive" --directory="$work/unpacked" &&
-  differences=$(diff -r "$site" "$work/unpacked/$top") ||
+if ! { tar --extract --gzip --file="$archive" --directory="$work/unpacked" &&
+  differences=$(diff -r "$site" "$work/unpacked/$top"); }; then
   fail "the site's archive does not hold the site's files as they are: ${differences-}"
+fi
 # gzip -n: no file name (flag 0x08) and no time (bytes 4 to 7) in the header.
 header=$(od -A n -t x1 -N 8 "$archive" | tr -d ' \n')
 case $header in
@@ -97,8 +101,9 @@ else
     fail "RELEASE-NOTES.md is not lines $first to $last of CHANGELOG.md"
   after=$(sed -n "$((last + 1))p" "$changelog")
   following=$(sed -n "$((last + 2))p" "$changelog")
-  [ -z "$after" ] && case $following in '' | '## '*) true ;; *) false ;; esac ||
+  if ! { [ -z "$after" ] && case $following in '' | '## '*) true ;; *) false ;; esac; }; then
     fail "RELEASE-NOTES.md ends before the section does, at line $last of CHANGELOG.md"
+  fi
 fi
 
 [ "$failures" -eq 0 ]
