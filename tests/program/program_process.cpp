@@ -723,7 +723,22 @@ void TerminalSession::type(const std::string& bytes)
 
 void TerminalSession::collectOutput(std::chrono::milliseconds limit)
 {
-    readAvailable(master_, screen_, limit);
+    // A report of the shell's (the job has stopped or ended, or the shell
+    // has gone) ends the wait too, for the caller to take.
+    pollfd watch[2] = {{master_, POLLIN, 0}, {reaped_ ? -1 : jobReports_, POLLIN, 0}};
+    const int ready = poll(watch, 2, static_cast<int>(limit.count()));
+    if (ready < 0 && errno != EINTR)
+        failSetUp("poll");
+    if (ready > 0 && watch[0].revents != 0)
+        readAvailable(master_, screen_, 0ms);
+}
+
+void TerminalSession::collectAllOutput()
+{
+    for (std::size_t before = screen_.size() + 1; before != screen_.size();) {
+        before = screen_.size();
+        collectOutput(0ms);
+    }
 }
 
 bool TerminalSession::waitForScreenEnding(const std::string& text, std::chrono::milliseconds limit)
@@ -734,8 +749,16 @@ bool TerminalSession::waitForScreenEnding(const std::string& text, std::chrono::
 bool TerminalSession::waitForScreen(const std::function<bool(const std::string&)>& shows,
                                     std::chrono::milliseconds limit)
 {
-    return static_cast<bool>(waitUntil(Clock::now() + limit, "screen awaited",
-                                       [this, &shows] { return shows(screen()); },
+    const auto shown = [this, &shows] {
+        if (shows(screen()))
+            return Look::holds();
+        if (running())
+            return Look::notYet();
+        // All that it wrote is in the terminal by now.
+        collectAllOutput();
+        return shows(screen()) ? Look::holds() : Look::never("the program has ended");
+    };
+    return static_cast<bool>(waitUntil(Clock::now() + limit, "screen awaited", shown,
                                        [this](std::chrono::milliseconds left) { collectOutput(left); }));
 }
 
@@ -781,7 +804,7 @@ ProcessEnd TerminalSession::waitForEnd(std::chrono::milliseconds limit)
         end_ = reap(child_, Clock::now() + limit);
         reaped_ = true;
     }
-    collectOutput(0ms);
+    collectAllOutput();
     return end_;
 }
 

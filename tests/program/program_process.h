@@ -159,11 +159,12 @@ public:
 
     // Types `bytes` as keys.
     void type(const std::string& bytes);
-    // Reads the screen until it ends with `text`; false after `limit`.
+    // Reads the screen until it ends with `text`; false as waitForScreen().
     bool waitForScreenEnding(const std::string& text,
                              std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Reads the screen until `shows` holds for it (CR LF folded as in
-    // screen()); false after `limit`.
+    // screen()); false after `limit`, or once the calculator has ended
+    // without it.
     bool waitForScreen(const std::function<bool(const std::string&)>& shows,
                        std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits until the terminal neither echoes, assembles lines nor sends
@@ -220,8 +221,10 @@ public:
 
 private:
     // Moves what the calculator wrote since the last call into the screen,
-    // waiting up to `limit` for it to write.
+    // waiting up to `limit` for it to write or for a report of the shell.
     void collectOutput(std::chrono::milliseconds limit);
+    // Moves all that the terminal holds into the screen.
+    void collectAllOutput();
     // True when the calculator is blocked with no signal pending and, when
     // `call` is not -1, blocked in the system call of that number.
     bool blockedIn(long long call) const;
