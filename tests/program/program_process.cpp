@@ -240,16 +240,22 @@ OutputEnds openOutput(OutputTo to)
     return ends;
 }
 
-// Waits up to `limit` for `fd` to be readable, then appends what one read
-// gives to `into`; false once `fd` is at its end. A descriptor of -1 is
-// never readable (a terminal's end that the test has closed).
-bool readAvailable(int fd, std::string& into, std::chrono::milliseconds limit)
+// True when `fd` is readable, or at its end, within `limit`. A descriptor
+// of -1 never is (a terminal's end that the test has closed).
+bool readableWithin(int fd, std::chrono::milliseconds limit)
 {
     pollfd watch{fd, POLLIN, 0};
     const int ready = poll(&watch, 1, static_cast<int>(limit.count()));
     if (ready < 0 && errno != EINTR)
         failSetUp("poll");
-    if (ready <= 0)
+    return ready > 0;
+}
+
+// Waits up to `limit` for `fd` to be readable, then appends what one read
+// gives to `into`; false once `fd` is at its end.
+bool readAvailable(int fd, std::string& into, std::chrono::milliseconds limit)
+{
+    if (!readableWithin(fd, limit))
         return true;
     char block[4096];
     const ssize_t got = read(fd, block, sizeof block);
@@ -662,11 +668,7 @@ TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& i
 pid_t TerminalSession::takeJobStart()
 {
     constexpr auto limit = 10s;
-    pollfd watch{jobReports_, POLLIN, 0};
-    const int ready = poll(&watch, 1, static_cast<int>(std::chrono::milliseconds(limit).count()));
-    if (ready < 0)
-        failSetUp("poll");
-    if (ready == 0)
+    if (!readableWithin(jobReports_, limit))
         failSetUpBecause("the stand-in shell named no job within " + std::to_string(limit.count()) + " s");
     JobStart start;
     const ssize_t got = read(jobReports_, &start, sizeof start);
@@ -847,11 +849,7 @@ bool TerminalSession::takeJobReport(std::chrono::milliseconds limit)
         return false;
     if (shellEnded_)
         failSetUpBecause("the stand-in shell has ended before its job");
-    pollfd watch{jobReports_, POLLIN, 0};
-    const int ready = poll(&watch, 1, static_cast<int>(limit.count()));
-    if (ready < 0 && errno != EINTR)
-        failSetUp("poll");
-    if (ready <= 0)
+    if (!readableWithin(jobReports_, limit))
         return false;
     int status = 0;
     const ssize_t got = read(jobReports_, &status, sizeof status);
