@@ -584,7 +584,7 @@ ProcessEnd BackgroundProcess::waitForEnd(std::chrono::milliseconds limit)
 void BackgroundProcess::sendSignal(int signalNumber)
 {
     if (!reaped_)
-        kill(child_, signalNumber);
+        signalStarted(child_, signalNumber);
 }
 
 TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& ignored, SessionLeader leader,
