@@ -422,6 +422,21 @@ termios promptModeFrom(const termios& cooked)
 
 } // namespace
 
+void writeAll(int fd, const std::string& bytes, const char* call)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0)
+            failSetUp(call);
+        if (wrote == 0)
+            failSetUpBecause(std::string(call) + " took no byte");
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
 Command programCommand(const std::string& program)
 {
     Command command;
@@ -710,17 +725,7 @@ TerminalSession::~TerminalSession()
 
 void TerminalSession::type(const std::string& bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = write(master_, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote < 0)
-            failSetUp("write (typing to the terminal)");
-        if (wrote == 0)
-            failSetUpBecause("write (typing to the terminal) took no byte");
-        done += static_cast<std::size_t>(wrote);
-    }
+    writeAll(master_, bytes, "write (typing to the terminal)");
 }
 
 void TerminalSession::collectOutput(std::chrono::milliseconds limit)

@@ -257,6 +257,11 @@ private:
     std::string screen_;
 };
 
+// Writes all of `bytes` to `fd`, a write that takes part of them continued;
+// a write that fails fails the set-up, named `call` ("write (the program's
+// input)").
+void writeAll(int fd, const std::string& bytes, const char* call);
+
 // `text` with each CR LF turned into LF; a lone CR or LF stays.
 std::string foldLineEnds(const std::string& text);
 

@@ -165,15 +165,7 @@ std::string WindowConsoleRun::whyNoWindow() const
 
 void WindowConsoleRun::giveInput(const std::string& text)
 {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = write(input_, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            failSetUp("write (the program's input)");
-        done += static_cast<std::size_t>(wrote);
-    }
+    writeAll(input_, text, "write (the program's input)");
 }
 
 bool WindowConsoleRun::waitForOutputEnding(const std::string& text, std::chrono::milliseconds limit)
