@@ -757,13 +757,11 @@ bool TerminalSession::waitForScreen(const std::function<bool(const std::string&)
                                     std::chrono::milliseconds limit)
 {
     const auto shown = [this, &shows] {
-        if (shows(screen()))
-            return Look::holds();
-        if (running())
-            return Look::notYet();
-        // All that it wrote is in the terminal by now.
-        collectAllOutput();
-        return shows(screen()) ? Look::holds() : Look::never("the program has ended");
+        // Takes the shell's reports meanwhile, which wake the pause: a shell
+        // that has gone fails the test at once. A program that has ended may
+        // still be awaited, for what others do to the terminal.
+        running();
+        return shows(screen());
     };
     return static_cast<bool>(waitUntil(Clock::now() + limit, "screen awaited", shown,
                                        [this](std::chrono::milliseconds left) { collectOutput(left); }));

@@ -159,12 +159,11 @@ public:
 
     // Types `bytes` as keys.
     void type(const std::string& bytes);
-    // Reads the screen until it ends with `text`; false as waitForScreen().
+    // Reads the screen until it ends with `text`; false after `limit`.
     bool waitForScreenEnding(const std::string& text,
                              std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Reads the screen until `shows` holds for it (CR LF folded as in
-    // screen()); false after `limit`, or once the calculator has ended
-    // without it.
+    // screen()); false after `limit`.
     bool waitForScreen(const std::function<bool(const std::string&)>& shows,
                        std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits until the terminal neither echoes, assembles lines nor sends
