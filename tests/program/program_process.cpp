@@ -797,8 +797,12 @@ bool TerminalSession::waitForEchoOff(std::chrono::milliseconds limit)
 ProcessEnd TerminalSession::waitForEnd(std::chrono::milliseconds limit)
 {
     if (shell_ > 0) {
+        // The last report may have come at the deadline (running() takes
+        // it): once the shell has reaped the job, its process id may be
+        // another process's.
         if (!waitUntil(Clock::now() + limit, "end of the job", [this] { return reaped_; },
-                       [this](std::chrono::milliseconds left) { takeJobReport(left); })) {
+                       [this](std::chrono::milliseconds left) { takeJobReport(left); }) &&
+            running()) {
             signalStarted(child_, SIGKILL);
             while (!reaped_ && takeJobReport(1s)) {
             }
