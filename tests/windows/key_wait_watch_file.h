@@ -32,7 +32,9 @@ inline ::testing::AssertionResult isThePress(const WatchedEndingKey& ending,
                                          << " " << character;
 }
 
-// A watch file in a folder of its own under /tmp, removed with the object.
+// A watch file in a folder of its own under /tmp, removed with the object. A
+// folder that cannot be made, or a file that cannot be read, fails the
+// test's set-up (support/set_up_failure.h).
 class KeyWaitWatchFile {
 public:
     KeyWaitWatchFile();

@@ -5,8 +5,10 @@
 
 #include "keyboard/key_wait_watch_points_win32.h"
 
+#include "support/wait_until.h"
 #include "windows/key_wait_watch.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -60,15 +62,10 @@ void aboutToDiscard(void* device)
     const char* typeAhead = std::getenv(key_wait_watch::typeAheadVariable);
     if (typeAhead == nullptr || typeAhead[0] == '\0')
         return;
-    const ULONGLONG deadline = GetTickCount64() + key_wait_watch::typeAheadLimitMs;
-    while (!keyPressPending(device, typeAhead[0])) {
-        if (GetTickCount64() >= deadline) {
-            report(key_wait_watch::typeAheadMissing);
-            return;
-        }
-        Sleep(10);
-    }
-    report(key_wait_watch::typeAheadPending);
+    const bool pending = static_cast<bool>(waiting::waitUntil(
+        waiting::Clock::now() + std::chrono::milliseconds(key_wait_watch::typeAheadLimitMs), "type-ahead",
+        [device, typeAhead] { return keyPressPending(device, typeAhead[0]); }, std::chrono::milliseconds(10)));
+    report(pending ? key_wait_watch::typeAheadPending : key_wait_watch::typeAheadMissing);
 }
 
 void takesKeys()

@@ -24,6 +24,7 @@
 
 #include "support/closing_wait_keys.h"
 #include "support/dialogue_texts.h"
+#include "support/ends_with.h"
 #include "windows/key_wait_probe.h"
 #include "windows/key_wait_watch_file.h"
 #include "program/program_process.h"
@@ -63,7 +64,7 @@ bool showsAtEnd(const std::string& shown, const std::string& text)
 {
     const std::string have = visibleCharacters(shown);
     const std::string want = visibleCharacters(text);
-    return have.size() >= want.size() && have.compare(have.size() - want.size(), want.size(), want) == 0;
+    return endsWith(have, want);
 }
 
 // The watched calculator under Wine, reporting to `watch`.
