@@ -54,8 +54,8 @@ CPACK = umask 022 && cpack
 .PHONY: all build build-all run windows windows-all arm64 arm64-all web site browser-tests package release \
     release-version reproducible \
     test check warnings bench clean sanitize memcheck fuzz libcxx \
-    run-prerequisites windows-prerequisites arm64-prerequisites web-prerequisites test-prerequisites ci-prerequisites \
-    check-prerequisites
+    run-prerequisites windows-prerequisites arm64-prerequisites web-prerequisites browser-prerequisites \
+    test-prerequisites ci-prerequisites check-prerequisites
 
 # One step at a time: each drives a parallel build of its own, and two of
 # them must not build in the same folder at once.
@@ -77,6 +77,9 @@ test-prerequisites:
 
 web-prerequisites:
 	@sh tools/install-prerequisites web
+
+browser-prerequisites:
+	@sh tools/install-prerequisites web browser
 
 ci-prerequisites:
 	@sh tools/install-prerequisites ci
@@ -152,7 +155,7 @@ $(BROWSER_TESTS_DIR)/node_modules/.package-lock.json: tests/browser/package.json
 	cp tests/browser/package.json tests/browser/package-lock.json $(BROWSER_TESTS_DIR)/
 	cd $(BROWSER_TESTS_DIR) && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
 
-browser-tests: web-prerequisites $(BROWSER_TESTS_DIR)/node_modules/.package-lock.json
+browser-tests: browser-prerequisites $(BROWSER_TESTS_DIR)/node_modules/.package-lock.json
 
 # The Linux build with every test program.
 build-all: test-prerequisites
