@@ -6,9 +6,11 @@
 // Beside the banner: the same browser's time to a static page of one line
 // (its document parsed), what any page costs on this machine; both once
 // more with the CPU slowed down 4× (CDP Emulation.setCPUThrottlingRate, as
-// Lighthouse's phone preset does). With VEXLAR_SITE naming the site (make
-// site), Lighthouse's four scores for it, served on 127.0.0.1, with the
-// mobile and desktop presets (bench/lighthouse_scores.js).
+// Lighthouse's phone preset does), there also the first frame that draws
+// each, and where the page's start goes (bench/start_breakdown.js). With
+// VEXLAR_SITE naming the site (make site), Lighthouse's four scores for it,
+// served on 127.0.0.1, with the mobile and desktop presets
+// (bench/lighthouse_scores.js).
 //   VEXLAR_WEB_PAGE=build/web/vexlar-calc.html VEXLAR_SITE=build/site node bench/web_page.js
 // (bench/run.sh runs it, with NODE_PATH at playwright-core and lighthouse.)
 'use strict';
@@ -20,11 +22,14 @@ const zlib = require('node:zlib');
 const { launchBrowser, openPage, texts, waitForLogEnding } = require('../tests/browser/page_driver');
 const { serveSite } = require('../tests/browser/static_site');
 const { lighthouseScores } = require('./lighthouse_scores');
+const { base64DecodeTime, tracedLoad } = require('./start_breakdown');
 
 const loads = 20;
 // Lighthouse's phone preset slows the CPU down this much.
 const slowdown = 4;
 const keyPresses = 60;
+// Loads traced for the breakdown of the start.
+const tracedLoads = 5;
 
 // In the page before its own scripts: the time at which the console first
 // shows the first prompt, and the frame that draws it; and, for each key
@@ -40,6 +45,7 @@ function recordTimes(firstPrompt) {
     const now = performance.now();
     if (window.vexlarTimes.banner === null && log.textContent.endsWith(firstPrompt)) {
       window.vexlarTimes.banner = now;
+      performance.mark('vexlar-banner'); // for the trace (bench/start_breakdown.js)
       requestAnimationFrame((frame) => { window.vexlarTimes.bannerFrame = frame; });
     }
     if (pressedAt !== null) {
@@ -75,6 +81,8 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
   const bannerFrames = [];
   const slowReferences = [];
   const slowBanners = [];
+  const slowBannerFrames = [];
+  const slowReferenceFrames = [];
   let echoes = [];
   // A tab whose CPU runs `rate` times slower.
   async function slowedTab(context, rate) {
@@ -83,23 +91,37 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
     await cdp.send('Emulation.setCPUThrottlingRate', {rate});
     return tab;
   }
-  const referenceTime = async (rate) => {
+  // The static page's time to its line in the document, and to the first
+  // frame that draws it.
+  const referenceTimes = async (rate) => {
     const context = await browser.newContext();
+    await context.addInitScript(() => {
+      document.addEventListener('DOMContentLoaded', () => {
+        requestAnimationFrame((frame) => { window.vexlarReferenceFrame = frame; });
+      });
+    });
     const plain = await slowedTab(context, rate);
     await plain.goto(`file://${reference}`);
-    const time = await plain.evaluate(() => performance.getEntriesByType('navigation')[0].domInteractive);
+    await plain.waitForFunction(() => window.vexlarReferenceFrame !== undefined);
+    const times = await plain.evaluate(() => ({
+      line: performance.getEntriesByType('navigation')[0].domInteractive, frame: window.vexlarReferenceFrame,
+    }));
     await context.close();
-    return time;
+    return times;
   };
   for (let i = 0; i < loads; ++i) {
     const slowContext = await browser.newContext();
     await slowContext.addInitScript(recordTimes, texts.prompts[0]);
     const slowTab = await slowedTab(slowContext, slowdown);
     await slowTab.goto(`file://${fs.realpathSync(process.env.VEXLAR_WEB_PAGE)}`);
-    await slowTab.waitForFunction(() => window.vexlarTimes.banner !== null);
-    slowBanners.push(await slowTab.evaluate(() => window.vexlarTimes.banner));
+    await slowTab.waitForFunction(() => window.vexlarTimes.bannerFrame !== null);
+    const slowTimes = await slowTab.evaluate(() => window.vexlarTimes);
+    slowBanners.push(slowTimes.banner);
+    slowBannerFrames.push(slowTimes.bannerFrame);
     await slowContext.close();
-    slowReferences.push(await referenceTime(slowdown));
+    const slowReference = await referenceTimes(slowdown);
+    slowReferences.push(slowReference.line);
+    slowReferenceFrames.push(slowReference.frame);
 
     const context = await browser.newContext();
     await context.addInitScript(recordTimes, texts.prompts[0]);
@@ -121,8 +143,13 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
       echoes = (await tab.evaluate(() => window.vexlarTimes.echoes)).slice(0, keyPresses);
     }
     await context.close();
-    references.push(await referenceTime(1));
+    references.push((await referenceTimes(1)).line);
   }
+  const traces = [];
+  for (let i = 0; i < tracedLoads; ++i)
+    traces.push(await tracedLoad(browser, `file://${fs.realpathSync(process.env.VEXLAR_WEB_PAGE)}`, slowdown,
+                                 recordTimes, texts.prompts[0]));
+  const decoding = await base64DecodeTime(browser, page.toString('latin1'), slowdown);
   await browser.close();
   fs.rmSync(path.dirname(reference), {recursive: true});
 
@@ -146,6 +173,25 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
   row(`  reference, CPU ${slowdown}× slower`,
       `median ${ms(slowReferenceMedian)}, max ${ms(Math.max(...slowReferences))}`,
       `ratio ${(slowBannerMedian / slowReferenceMedian).toFixed(2)}`);
+  const slowFrameMedian = quantile(slowBannerFrames, 0.5);
+  const slowReferenceFrameMedian = quantile(slowReferenceFrames, 0.5);
+  row(`  its frame, CPU ${slowdown}× slower`, `median ${ms(slowFrameMedian)}, max ${ms(Math.max(...slowBannerFrames))}`,
+      `<= 2× reference ${verdict(slowFrameMedian <= 2 * slowReferenceFrameMedian)}`);
+  row(`  reference's frame, CPU ${slowdown}× slower`,
+      `median ${ms(slowReferenceFrameMedian)}, max ${ms(Math.max(...slowReferenceFrames))}`,
+      `ratio ${(slowFrameMedian / slowReferenceFrameMedian).toFixed(2)}`);
+  // The traced loads' medians, part by part, largest first.
+  const tracedBanner = quantile(traces.map((t) => t.banner), 0.5);
+  console.log(`  where the start goes, CPU ${slowdown}× slower (median of ${tracedLoads} traced loads, ` +
+              `navigation to banner ${ms(tracedBanner)}; tracing slows it down):`);
+  const partNames = [...new Set(traces.flatMap((t) => [...t.parts.keys()]))];
+  const partTimes = partNames.map((name) => [name, quantile(traces.map((t) => t.parts.get(name) || 0), 0.5)])
+    .sort((a, b) => b[1] - a[1]);
+  for (const [name, time] of partTimes)
+    row(`    ${name}`, `${ms(time)} (${(100 * time / tracedBanner).toFixed(0)} %)`, '');
+  if (decoding !== null)
+    row('      of it: base64 decoding', `${ms(decoding)}, timed alone, untraced`, '');
+  row('    banner to its first frame', ms(quantile(traces.map((t) => t.frame), 0.5)), '');
   const domTimes = echoes.map((e) => e.dom);
   const frameTimes = echoes.map((e) => e.frame);
   row(`  key press to echo (${echoes.length} keys)`,

@@ -17,24 +17,27 @@
 # The test sources that only some configurations build. Each entry: the
 # condition (an if() expression over the configuration's cache variables and
 # CMake's own) under which the sources must be built, why the others leave
-# them out, then the sources, as patterns under tests/. Where the condition
-# holds, a listed source that no target builds fails the configure as well,
-# and so does a pattern that matches no file. A source not listed here must
-# be built by every configuration with VEXLAR_BUILD_TESTS.
+# them out, then the sources, each by its path under tests/. Where the
+# condition holds, a listed source that no target builds fails the configure
+# as well, and so does a name that matches no file. A source not listed here
+# must be built by every configuration with VEXLAR_BUILD_TESTS, so a stray
+# one fails every such configure, also one in a folder that only some
+# configurations build (a wildcard would take it in unseen wherever its
+# condition does not hold, and is refused).
 set(vexlar_test_source_conditions "")
 # One entry of the list: its fields joined by |.
 function(vexlar_test_sources_built_when condition reason)
-  string(REPLACE ";" "|" patterns "${ARGN}")
-  set(vexlar_test_source_conditions ${vexlar_test_source_conditions} "${condition}|${reason}|${patterns}"
+  string(REPLACE ";" "|" sources "${ARGN}")
+  set(vexlar_test_source_conditions ${vexlar_test_source_conditions} "${condition}|${reason}|${sources}"
       PARENT_SCOPE)
 endfunction()
 
 vexlar_test_sources_built_when("VEXLAR_FUZZ"
   "the libFuzzer targets, built with -DVEXLAR_FUZZ=ON (make fuzz)"
-  fuzz/*.cpp)
+  fuzz/dialogue_fuzz.cpp fuzz/entry_readers_fuzz.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND WIN32"
-  "the Windows program's closing wait on a console, and the watch over it: built by the Windows build, run by the Linux build's Wine tests"
-  windows/key_wait_probe.cpp windows/key_wait_watch_hooks_win32.cpp)
+  "the Windows program's closing wait on a console, the watch over it and the console driver: built by the Windows build, run by the Linux build's Wine tests"
+  windows/key_wait_probe.cpp windows/key_wait_watch_points_win32.cpp windows/console_driver.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND NOT WIN32"
   "the signals that the POSIX key wait restores the terminal on"
   keyboard/ending_signals_test.cpp)
@@ -46,14 +49,24 @@ vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_HAVE_FLOAT_FROM_CH
   entries/from_chars_real_reader.cpp entries/real_reader_differential_test.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS"
   "they start programs in pseudo-terminals: a native build with Linux's facilities (tests/CMakeLists.txt)"
-  program/*.cpp setup/*.cpp packages/debian_package_test.cpp packages/program_hardening_test.cpp)
+  program/key_wait_fault_probe.cpp program/key_wait_signal_test.cpp program/key_wait_stop_test.cpp
+  program/key_wait_terminal_test.cpp program/large_input_test.cpp program/proc_files.cpp
+  program/program_process.cpp program/program_run_test.cpp program/file_if_present.cpp
+  program/proc_files_test.cpp program/program_process_test.cpp
+  setup/changed_flags_test.cpp setup/plain_cmake_way_test.cpp setup/product_alone_test.cpp
+  packages/debian_package_test.cpp packages/program_hardening_test.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AND VEXLAR_WINDOWS_BUILD_DIR"
   "they run the Windows programs under Wine: the Linux build given the Windows build (make test)"
-  windows/wine_*.cpp windows/window_console*.cpp windows/virtual_display.cpp windows/key_wait_watch_file.cpp
-  packages/windows_archive_test.cpp)
+  windows/wine_console_test.cpp windows/wine_process.cpp windows/wine_run_test.cpp
+  windows/wine_shipped_console_test.cpp
+  windows/window_console.cpp windows/window_console_test.cpp windows/virtual_display.cpp
+  windows/key_wait_watch_file.cpp packages/windows_archive_test.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AND VEXLAR_WEB_BUILD_DIR"
   "they test the browser page: the Linux build given the page's build (make test)"
-  browser/typed_runs_export.cpp browser/dialogue_texts_export.cpp browser/*.test.js)
+  browser/typed_runs_export.cpp browser/dialogue_texts_export.cpp
+  browser/keys.test.js browser/line_editing.test.js browser/offline.test.js browser/phone.test.js
+  browser/phone_keyboard.test.js browser/reading.test.js browser/screen_reader.test.js browser/site.test.js
+  browser/unattended_runs.test.js)
 
 # The check itself.
 function(vexlar_check_test_sources)
@@ -94,19 +107,19 @@ function(vexlar_check_test_sources)
     string(REPLACE "|" ";" entry "${entry}")
     list(POP_FRONT entry condition reason)
     string(REPLACE " " ";" condition "${condition}")
-    foreach(pattern IN LISTS entry)
-      file(GLOB matched ${tests_dir}/${pattern})
-      if(NOT matched)
-        list(APPEND problems "tests/${pattern}: listed in tests/test_sources.cmake, but no such file")
+    foreach(listed_name IN LISTS entry)
+      set(source ${tests_dir}/${listed_name})
+      if(listed_name MATCHES "[*?]|\\[")
+        list(APPEND problems "tests/${listed_name}: a wildcard in tests/test_sources.cmake, which names each file")
+        continue()
+      elseif(NOT EXISTS ${source})
+        list(APPEND problems "tests/${listed_name}: listed in tests/test_sources.cmake, but no such file")
       endif()
-      list(APPEND listed ${matched})
+      list(APPEND listed ${source})
       if(${condition})
-        foreach(source IN LISTS matched)
-          if(NOT source IN_LIST built)
-            file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
-            list(APPEND problems "${name}: this configuration should build it (${reason}), but no target or test has it")
-          endif()
-        endforeach()
+        if(NOT source IN_LIST built)
+          list(APPEND problems "tests/${listed_name}: this configuration should build it (${reason}), but no target or test has it")
+        endif()
       endif()
     endforeach()
   endforeach()

@@ -4,12 +4,12 @@
 
 #include "io/standard_input_source.h"
 
+#include "io/descriptor_io.h"
 #include "io/descriptor_wait.h"
 #include "io/interrupted_retry.h"
 
 #include <cerrno>
 #include <climits>
-#include <unistd.h> // read(); MinGW-w64 provides it over the C runtime's _read
 
 namespace vexlar {
 
@@ -18,7 +18,7 @@ std::size_t StandardInputSource::readSome(char* into, std::size_t capacity)
     // The C runtime on Windows takes an unsigned int count.
     const unsigned int count = capacity > INT_MAX ? INT_MAX : static_cast<unsigned int>(capacity);
     for (;;) {
-        const auto got = retryInterrupted([&] { return ::read(0, into, count); });
+        const auto got = retryInterrupted([&] { return readDescriptor(0, into, count); });
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (!waitIfWouldBlock(errno, 0, Direction::reading))

@@ -3,17 +3,11 @@
 
 #include "keyboard/key_event.h"
 #include "keyboard/key_wait.h"
+#include "keyboard/key_wait_watch_points_win32.h"
 
 #include <atomic>
 
 #include <windows.h>
-
-// A test build of the wait only (tests/windows/key_wait_watch_hooks.h): it
-// tells the Wine tests when keys reach the wait and which key ended it. The
-// program's own build defines no VEXLAR_KEY_WAIT_WATCHED and has none of it.
-#ifdef VEXLAR_KEY_WAIT_WATCHED
-#include "windows/key_wait_watch_hooks.h"
-#endif
 
 namespace vexlar {
 
@@ -77,13 +71,9 @@ bool enterRawMode(HANDLE device)
         rawModeOn = false;
         return false;
     }
-#ifdef VEXLAR_KEY_WAIT_WATCHED
-    keyWaitAboutToDiscard(device);
-#endif
+    key_wait_watch_points::aboutToDiscard(device);
     FlushConsoleInputBuffer(device);
-#ifdef VEXLAR_KEY_WAIT_WATCHED
-    keyWaitTakesKeys();
-#endif
+    key_wait_watch_points::takesKeys();
     return true;
 }
 
@@ -131,9 +121,7 @@ void readOneKey(HANDLE device)
             return;
         const ConsoleInputEvent event = describe(record);
         if (endsKeyWait(event)) {
-#ifdef VEXLAR_KEY_WAIT_WATCHED
-            keyWaitEndedBy(event);
-#endif
+            key_wait_watch_points::endedBy(event);
             return;
         }
     }

@@ -1,12 +1,15 @@
 // The closing wait in the page: which keys end it, as on the console, and
-// that keys typed before it do not; after the key the page starts the next
-// run below the last one's figures. In the engine that
-// VEXLAR_BROWSER_ENGINE names (engines/index.js), with real key events.
+// that keys typed before it do not; a click or a drag on the figures does
+// not, and they can be selected and copied; after the key the page starts
+// the next run below the last one's figures. In the engine that
+// VEXLAR_BROWSER_ENGINE names (engines/index.js), with real key and mouse
+// events.
 //
 // The keys are the rows of the closing wait's table
 // (tests/support/closing_wait_keys.h) that name a page key, as
-// typed_runs_export.cpp wrote them to VEXLAR_TYPED_RUNS; a row with none, or
-// with a key the engine cannot press, is skipped with the reason.
+// typed_runs_export.cpp wrote them to VEXLAR_TYPED_RUNS, and the page's own
+// AltGr keys; a row with a key the engine cannot press is skipped with the
+// reason.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -15,7 +18,7 @@ const { after, before, test } = require('node:test');
 const { betweenRuns, texts } = require('./page_driver');
 const { assertNoProblems, engine, pasteAtOnce, reachTheWait, typeKeys } = require('./engines');
 
-const keyTable = JSON.parse(fs.readFileSync(process.env.VEXLAR_TYPED_RUNS, 'utf8')).keys;
+const keyTable = JSON.parse(fs.readFileSync(process.env.VEXLAR_TYPED_RUNS, 'utf8')).keys.filter((row) => row.page);
 
 let browser;
 before(async () => { browser = await engine.launch(); });
@@ -23,8 +26,8 @@ after(async () => { await browser.close(); });
 
 // Why this engine cannot press the row's key, or undefined when it can.
 function whyNotPressed(row) {
-  if (!row.page)
-    return `the table gives no page key for ${row.name}`;
+  if (row.needs && engine.cannot[row.needs])
+    return `${engine.name} cannot press ${row.name} (${row.page}): ${engine.cannot[row.needs]}`;
   for (const part of row.page === '+' ? ['+'] : row.page.split('+')) {
     const why = engine.cannot[`key:${part}`];
     if (why)
@@ -33,7 +36,15 @@ function whyNotPressed(row) {
   return undefined;
 }
 
-const pressed = keyTable.filter((row) => !whyNotPressed(row));
+// AltGr, with which German and French keyboards type @, { and \, comes to
+// the page as Ctrl+Alt with the character: it types the character, which
+// ends the wait, and is no Ctrl chord.
+const altGrKeys = ['@', '{', '\\'].map((character) => ({
+  name: `AltGr+${character}`, page: `Control+Alt+${character}`, endsTheWait: true, needs: 'altGr',
+}));
+const rows = keyTable.concat(altGrKeys);
+
+const pressed = rows.filter((row) => !whyNotPressed(row));
 const endingKeys = pressed.filter((row) => row.endsTheWait);
 const nonEndingKeys = pressed.filter((row) => !row.endsTheWait);
 
@@ -87,8 +98,75 @@ test(`${nonEndingKeys.map((row) => row.name).join(', ')} do not end the wait`, a
   await tab.close();
 });
 
-for (const row of keyTable.filter((row) => whyNotPressed(row)))
+for (const row of rows.filter((row) => whyNotPressed(row)))
   test(`${row.name} ${row.endsTheWait ? 'ends' : 'does not end'} the wait`, {skip: whyNotPressed(row)}, () => {});
+
+// Where `text` is shown in the console (its first occurrence in one of the
+// console's text nodes): the middle of its height, and its left and right
+// ends, in CSS pixels from the viewport's corner.
+function whereShown(tab, text) {
+  return tab.evaluate((text) => {
+    const walker = document.createTreeWalker(document.getElementById('screen'), NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const at = node.data.indexOf(text);
+      if (at < 0)
+        continue;
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + text.length);
+      const box = range.getBoundingClientRect();
+      return {left: box.left, right: box.right, y: (box.top + box.bottom) / 2};
+    }
+    return null;
+  }, text);
+}
+
+const selectedText = (tab) => tab.evaluate(() => String(window.getSelection()));
+
+// The figures can be read, selected and copied during the wait: a click
+// on them, or a drag that selects them, does not end it, and a selection is
+// kept; a click elsewhere gives the keyboard back to the console.
+test('during the wait, a click or a drag across the figures does not end it; a drag selects them', async () => {
+  const tab = await browser.open();
+  await reachTheWait(tab);
+  const figure = await whereShown(tab, '14.999');
+  assert.ok(figure, 'the percent is not shown');
+  await tab.drag([{x: (figure.left + figure.right) / 2, y: figure.y}]);
+  assert.ok(await stillWaiting(tab), 'a click on the percent ended the wait');
+  await tab.drag([{x: figure.left - 1, y: figure.y}, {x: (figure.left + figure.right) / 2, y: figure.y},
+                  {x: figure.right + 1, y: figure.y}]);
+  assert.ok(await stillWaiting(tab), 'a drag across the percent ended the wait');
+  assert.match(await selectedText(tab), /14\.999/, 'the drag did not keep the percent selected');
+  // Away from the selection, which it clears.
+  const prompt = await whereShown(tab, texts.closingPrompt);
+  await tab.drag([{x: (prompt.left + prompt.right) / 2, y: prompt.y}]);
+  assert.ok(await stillWaiting(tab), 'a click on the prompt ended the wait');
+  await tab.press('q');
+  await tab.waitForLog('equal', firstRun + nextRunStart);
+  assertNoProblems(tab);
+  await tab.close();
+});
+
+// The figures selected while the keyboard stays with the console, so that
+// the page sees Ctrl+C: the browser still copies them.
+test('during the wait, Ctrl+C copies the selected figures', async () => {
+  const tab = await browser.open();
+  await reachTheWait(tab);
+  await tab.evaluate(() => {
+    window.copiedTexts = [];
+    document.addEventListener('copy', () => window.copiedTexts.push(String(window.getSelection())));
+    const range = document.createRange();
+    range.selectNodeContents(document.querySelector('[role="log"]'));
+    window.getSelection().removeAllRanges();
+    window.getSelection().addRange(range);
+  });
+  await tab.press('Control+C');
+  const copied = await tab.evaluate(() => window.copiedTexts);
+  assert.equal(copied.length, 1, `copied: ${JSON.stringify(copied)}`);
+  assert.ok(copied[0].includes(texts.figures('15', '14.999')), `copied: ${JSON.stringify(copied[0])}`);
+  assertNoProblems(tab);
+  await tab.close();
+});
 
 test('what was typed before the wait and not read is dropped when it begins', async () => {
   const tab = await browser.open();

@@ -1,15 +1,17 @@
 // The console's line discipline, as a terminal's in cooked mode: typed
 // characters echo at the cursor, Backspace erases one, Ctrl+U the line,
-// Enter hands the line with its line end over, a paste is taken as typed,
-// Ctrl+D on an empty line ends the input; the input is labelled with the
-// prompt it answers. In the engine that VEXLAR_BROWSER_ENGINE names
-// (engines/index.js), with real key events.
+// Enter (or a submission of the form) hands the line with its line end
+// over, a paste is taken as typed whatever its line ends and however long
+// its first line, the line is edited at its end only, Ctrl+D on an empty
+// line ends the input; the input is labelled with the prompt it answers. In
+// the engine that VEXLAR_BROWSER_ENGINE names (engines/index.js), with real
+// key events.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
-const { texts } = require('./page_driver');
-const { assertNoProblems, engine, typeKeys } = require('./engines');
+const { betweenRuns, texts } = require('./page_driver');
+const { assertNoProblems, engine, pasteAtOnce, typeKeys } = require('./engines');
 
 let browser;
 before(async () => { browser = await engine.launch(); });
@@ -60,15 +62,75 @@ test('the input is labelled with the prompt it answers', async () => {
   await tab.close();
 });
 
-test('nine lines pasted at once are taken as typed', {skip: engine.cannot.clipboard}, async () => {
+// A paste through the clipboard where the engine lets the test fill it,
+// else one paste event made in the page.
+const pasteText = (tab, text) => (engine.cannot.clipboard ? pasteAtOnce(tab, text) : tab.paste(text));
+
+// Windows' text ends its lines with CR LF, old Mac text with CR alone.
+for (const [name, lineEnd] of [['LF', '\n'], ['CR LF', '\r\n'], ['CR', '\r']]) {
+  test(`nine lines pasted at once, each ended by ${name}, are taken as typed`, async () => {
+    const tab = await browser.open();
+    await tab.waitForLog('ending', texts.prompts[0]);
+    await pasteText(tab, texts.exampleEntries.join(lineEnd) + lineEnd);
+    // The terminal echoes the paste at once, a line at a time; the program
+    // then answers every prompt from it.
+    await tab.waitForLog('equal', texts.heading + texts.prompts[0] + texts.exampleEntries.join('\n') + '\n' +
+                                    texts.prompts.slice(1).join('') + texts.figures('15', '14.999'));
+    assertNoProblems(tab);
+    await tab.close();
+  });
+}
+
+// The program reads 64 KiB at a time: a first line that fills the first
+// read exactly, or runs one byte past it, is still read whole, and so is
+// what follows.
+for (const length of [65536, 65537]) {
+  test(`a first line of ${length} bytes, and the lines after it, are read whole`, async () => {
+    const tab = await browser.open();
+    await tab.waitForLog('ending', texts.prompts[0]);
+    const first = texts.exampleEntries[0].padEnd(length - 1, ' ');
+    const rest = texts.exampleEntries.slice(1).join('\n') + '\n';
+    await pasteAtOnce(tab, first + '\n' + rest);
+    await tab.waitForLog('equal', texts.heading + texts.prompts[0] + first + '\n' + rest +
+                                    texts.prompts.slice(1).join('') + texts.figures('15', '14.999'));
+    assertNoProblems(tab);
+    await tab.close();
+  });
+}
+
+// The line is edited at its end only, as a terminal's: keys that would move
+// the field's caret leave it there, so what is typed next follows what was
+// typed.
+for (const key of ['Home', 'ArrowLeft'])
+  test(`${key} leaves what is typed next at the line's end`, async () => {
+    const tab = await browser.open();
+    const start = texts.heading + texts.prompts[0];
+    await tab.waitForLog('equal', start);
+    await tab.type('12');
+    await tab.press(key);
+    await tab.type('3');
+    await tab.waitForLog('equal', start + '123');
+    await tab.press('Enter');
+    await tab.waitForLog('equal', start + '123\n' + texts.prompts[1]);
+    assertNoProblems(tab);
+    await tab.close();
+  });
+
+// A phone keyboard's Enter may submit the input's form instead of sending
+// a key: the submission hands the line over, or ends the closing wait, as
+// Enter does, and the page stays.
+test('a submission of the input\'s form is an Enter, and the page stays', async () => {
   const tab = await browser.open();
-  await tab.waitForLog('ending', texts.prompts[0]);
-  const lines = texts.exampleEntries.join('\n') + '\n';
-  await tab.paste(lines);
-  // The terminal echoes the paste at once; the program then answers every
-  // prompt from it.
-  await tab.waitForLog('equal', texts.heading + texts.prompts[0] + lines + texts.prompts.slice(1).join('') +
-                                  texts.figures('15', '14.999'));
+  const submit = () => tab.evaluate(() => document.getElementById('keys').form.requestSubmit());
+  const start = texts.heading + texts.prompts[0];
+  await tab.waitForLog('equal', start);
+  await tab.type(texts.exampleEntries[0]);
+  await submit();
+  await tab.waitForLog('equal', start + texts.exampleEntries[0] + '\n' + texts.prompts[1]);
+  await typeKeys(tab, texts.exampleEntries.slice(1).join('\n') + '\n');
+  await tab.waitForLog('equal', texts.exampleScreen());
+  await submit();
+  await tab.waitForLog('equal', texts.exampleScreen() + betweenRuns + start);
   assertNoProblems(tab);
   await tab.close();
 });

@@ -78,6 +78,20 @@ async function tapKey(page, id) {
   await page.touchscreen.tap(at.x, at.y);
 }
 
+// Records, from now on, in window.focusLosses, each time the focused
+// element (the input, once a tap gave it the keyboard) loses the focus: on
+// a phone its keyboard would close, and open again when it comes back.
+function watchFocus(page) {
+  return page.evaluate(() => {
+    window.focusLosses = [];
+    const focused = document.activeElement;
+    focused.addEventListener('blur', (event) => {
+      window.focusLosses.push({from: focused.id, to: event.relatedTarget ? event.relatedTarget.id : null});
+    });
+  });
+}
+const focusLosses = (page) => page.evaluate(() => window.focusLosses);
+
 // Types a city's entries as the on-screen keyboard does, each ended with
 // the page's Enter key, checking at every prompt, with the entry typed,
 // that nothing is hidden; then ends the wait with the same key.
@@ -139,10 +153,13 @@ for (const keyboard of keyboards) {
       await session.send('Emulation.setPageScaleFactor', {pageScaleFactor: keyboard.pageScale});
       await page.waitForFunction((scale) => window.visualViewport.scale === scale, keyboard.pageScale);
     }
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+    await watchFocus(page);
     let screen = '';
     for (let city = 0; city < 3; ++city)
       screen = await typeCityOnScreen(page, texts.exampleEntries, screen);
     await waitForLogEqual(page, screen + texts.heading + texts.prompts[0]);
+    assert.deepEqual(await focusLosses(page), [], 'a tap on the page\'s keys took the focus from the input');
     assert.deepEqual(problems, []);
     await context.close();
   });
@@ -232,6 +249,7 @@ test('on a phone, the page\'s minus key types a minus sign, as a keyboard\'s doe
   const {page, context, problems} = await openPage(browser(), {contextOptions: phone});
   await waitForLogEnding(page, texts.prompts[0]);
   await page.locator('[role="log"]').tap();
+  await watchFocus(page);
   for (const entry of entries) {
     if (entry.startsWith('-')) {
       await tapKey(page, 'minus');
@@ -246,6 +264,7 @@ test('on a phone, the page\'s minus key types a minus sign, as a keyboard\'s doe
   assert.equal((await logText(page)).slice((texts.heading + texts.prompts[0]).length - texts.prompts[0].length),
                texts.prompts[0] + typed);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', 'the minus key took the focus');
+  assert.deepEqual(await focusLosses(page), [], 'a tap on the page\'s keys took the focus from the input');
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -65,9 +65,21 @@ async function accessibilityTree(page) {
   // The document counts as focused too: the node is the one inside it.
   const focused = nodes.find((node) => node.role && node.role.value !== 'RootWebArea' &&
     (node.properties || []).some((property) => property.name === 'focused' && property.value.value));
+  // Every text a screen reader reads out of the page's content, but for
+  // the focused node's own (a text field's value).
+  const inFocused = new Set();
+  const markFocused = (node) => {
+    inFocused.add(node.nodeId);
+    (node.childIds || []).forEach((id) => byId.has(id) && markFocused(byId.get(id)));
+  };
+  if (focused)
+    markFocused(focused);
+  const readTexts = nodes.filter((node) => !node.ignored && node.role && node.role.value === 'StaticText' &&
+                                           !inFocused.has(node.nodeId)).map((node) => node.name.value);
   return {
     logText: log ? textOf(log) : null,
     focused: focused ? {role: focused.role.value, name: focused.name.value} : null,
+    readTexts,
   };
 }
 
@@ -83,6 +95,9 @@ test('typing changes nothing in the live region; Enter adds the entry once, with
   assert.deepEqual(await takeChanges(page), [], 'typing 300 changed the live region');
   const typing = await accessibilityTree(page);
   assert.ok(typing.logText.endsWith(texts.prompts[5]), `the log reads ${JSON.stringify(typing.logText)}`);
+  // The line being typed is read as the input's value alone.
+  assert.deepEqual(typing.readTexts.filter((text) => text.includes('300')), [],
+                   'the line being typed is read outside the input too');
   assert.deepEqual(typing.focused, {role: 'textbox', name: texts.prompts[5].trim()});
 
   await page.keyboard.press('Enter');

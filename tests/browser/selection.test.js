@@ -40,7 +40,7 @@ function endsOf(tab, before, word) {
 async function selectWord(tab, before, word) {
   const at = await endsOf(tab, before, word);
   assert.ok(at, `the console shows no ${JSON.stringify(before + word)}`);
-  await tab.drag(at.from, at.to);
+  await tab.drag([at.from, at.to]);
   assert.equal(await tab.evaluate(() => String(window.getSelection())), word, 'the mouse selected');
 }
 

@@ -1,8 +1,11 @@
 // The site that `make site` writes (web/site/make_site.js), served by a
-// static server on 127.0.0.1, in chromium with a profile of its own kept
-// across visits: it is installable, a visit keeps it, so that a reload
-// offline still gives a whole run, and a visit online after the site has
-// changed gets the new page, whose worker drops the old version's cache.
+// static server on 127.0.0.1, at the host's root and under a sub-path as a
+// project's pages are, in chromium with a profile of its own kept across
+// visits: it is installable, a visit keeps it, so that a reload offline
+// still gives a whole run; once kept, it opens at once whatever the host
+// does (down, answering with an error, or never answering); and after the
+// site has changed, a later visit gets the new page, whose worker drops the
+// old version's cache. The site's page names what an installed app shows.
 // The single file served alone registers no worker.
 'use strict';
 
@@ -54,30 +57,38 @@ async function wholeRun(page) {
   await waitForLogEqual(page, texts.exampleScreen());
 }
 
+// How long a visit to the kept site may take to open the page: a player
+// waits a few seconds at most, whatever the host does.
+const openingDeadline = 5000;
+
 let work;
+let firstVersion;
+let changedVersion;
 before(() => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'vexlar-site-'));
-});
-after(() => fs.rmSync(work, {recursive: true, force: true}));
-
-test('installable, kept offline, renewed when the site changes', async () => {
-  const firstVersion = buildSite(process.env.VEXLAR_WEB_PAGE, path.join(work, 'first'));
+  firstVersion = buildSite(process.env.VEXLAR_WEB_PAGE, path.join(work, 'first'));
   // The same page but for one byte more in its title.
   const changedPage = path.join(work, 'changed.html');
   const page = fs.readFileSync(process.env.VEXLAR_WEB_PAGE, 'utf8');
   assert.ok(page.includes('<title>Vexlar Calculator</title>'));
   fs.writeFileSync(changedPage, page.replace('<title>Vexlar Calculator</title>', '<title>Vexlar Calculator.</title>'));
-  const changedVersion = buildSite(changedPage, path.join(work, 'changed'));
+  changedVersion = buildSite(changedPage, path.join(work, 'changed'));
   assert.notEqual(changedVersion, firstVersion, 'a changed page gives the same worker');
+});
+after(() => fs.rmSync(work, {recursive: true, force: true}));
 
-  const site = await serveSite(path.join(work, 'first'));
-  // Chromium as launchBrowser starts it, but with a profile folder of its
-  // own, which keeps the worker and its cache from one visit to the next.
+// The first site served at `base`, in chromium as launchBrowser starts it
+// but with a profile folder of its own, which keeps the worker and its cache
+// from one visit to the next; then `visits(site, context, tab, problems)`,
+// after a first visit has kept the site, checked installable.
+async function afterInstall(base, visits) {
+  const site = await serveSite(path.join(work, 'first'), {base});
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--no-first-run', '--disable-default-apps', '--disable-extensions'];
   if (process.getuid && process.getuid() === 0)
     args.push('--no-sandbox');
-  const context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
+  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.VEXLAR_CHROMIUM || '/usr/bin/chromium', headless: true, args,
   });
   const problems = [];
@@ -93,40 +104,124 @@ test('installable, kept offline, renewed when the site changes', async () => {
     await waitForLogEqual(tab, texts.heading + texts.prompts[0]);
     await waitForWorker(tab);
     await waitForCaches(tab, [`vexlar-calc-${firstVersion}`]);
+    // Every file of the site kept once, the page as the folder's address.
+    const kept = await tab.evaluate((name) => caches.open(name).then((cache) => cache.keys())
+      .then((requests) => requests.map((request) => request.url).sort()), `vexlar-calc-${firstVersion}`);
+    assert.deepEqual(kept, ['', 'apple-touch-icon.png', 'icon-192.png', 'icon-512.png', 'icon.svg',
+                            'manifest.webmanifest', 'screenshot-narrow.png', 'screenshot-wide.png']
+      .map((name) => site.url + name));
     const cdp = await context.newCDPSession(tab);
     const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
-
-    // Offline: the page comes from the worker's cache, and runs.
-    site.offline = true;
-    await context.setOffline(true);
-    const servedBefore = site.served.length;
-    const offlineLoad = await tab.reload();
-    assert.ok(offlineLoad.fromServiceWorker(), 'the page offline did not come from the worker');
-    await wholeRun(tab);
-    assert.equal(await tab.title(), 'Vexlar Calculator');
-    assert.deepEqual(site.served.slice(servedBefore), []);
-
-    // The site changes; the next visit online gets the new page, and the new
-    // worker takes over with a cache of its own, the old one dropped.
-    site.folder = path.join(work, 'changed');
-    site.offline = false;
-    await context.setOffline(false);
-    await tab.goto(site.url);
-    assert.equal(await tab.title(), 'Vexlar Calculator.');
-    await waitForLogEqual(tab, texts.heading + texts.prompts[0]);
-    await waitForCaches(tab, [`vexlar-calc-${changedVersion}`]);
-
-    // And it is the new page that is kept for offline use.
-    site.offline = true;
-    await context.setOffline(true);
-    await tab.reload();
-    assert.equal(await tab.title(), 'Vexlar Calculator.');
-    await wholeRun(tab);
-    assert.deepEqual(problems, []);
+    // The manifest and the worker are those beside the page, and the app
+    // starts at the page, its scope the site's folder, wherever the folder is.
+    assert.equal(await tab.evaluate(() => navigator.serviceWorker.controller.scriptURL),
+                 site.url + 'service-worker.js');
+    const {url: manifestUrl, data} = await cdp.send('Page.getAppManifest');
+    assert.equal(manifestUrl, site.url + 'manifest.webmanifest');
+    const manifest = JSON.parse(data);
+    assert.equal(new URL(manifest.start_url, manifestUrl).href, site.url);
+    assert.equal(new URL(manifest.scope, manifestUrl).href, site.url);
+    await visits(site, context, tab, problems);
   } finally {
     await context.close();
     await site.close();
+  }
+}
+
+for (const base of ['/', '/vexlar-calc/']) {
+  test(`served at ${base}: installable, kept offline, renewed on a later visit when the site changes`, () =>
+    afterInstall(base, async (site, context, tab, problems) => {
+      // Offline: the page comes from the worker's cache, and runs.
+      await context.setOffline(true);
+      const servedBefore = site.served.length;
+      const offlineLoad = await tab.reload();
+      assert.ok(offlineLoad.fromServiceWorker(), 'the page offline did not come from the worker');
+      await wholeRun(tab);
+      assert.equal(await tab.title(), 'Vexlar Calculator');
+      assert.deepEqual(site.served.slice(servedBefore), []);
+
+      // The site changes; a visit online takes the new version, whose worker
+      // keeps it in a cache of its own, the old one dropped; and the next
+      // visit opens the new page.
+      site.folder = path.join(work, 'changed');
+      await context.setOffline(false);
+      await tab.goto(site.url);
+      await waitForLogEqual(tab, texts.heading + texts.prompts[0]);
+      await waitForCaches(tab, [`vexlar-calc-${changedVersion}`]);
+      await tab.goto(site.url);
+      assert.equal(await tab.title(), 'Vexlar Calculator.');
+      await waitForLogEqual(tab, texts.heading + texts.prompts[0]);
+
+      // And it is the new page that is kept for offline use.
+      await context.setOffline(true);
+      await tab.reload();
+      assert.equal(await tab.title(), 'Vexlar Calculator.');
+      await wholeRun(tab);
+      assert.deepEqual(problems, []);
+    }));
+}
+
+// Each in turn, on the same kept site: a failure of one leaves the page kept
+// for the next.
+const hostFaults = [
+  {fault: 503, what: 'answers 503'},
+  {fault: 404, what: 'answers 404'},
+  {fault: 'silent', what: 'takes the request and never answers'},
+  {fault: 'gone', what: 'drops the connection'},
+];
+
+test('once kept, the site opens at once whatever the host does', (t) =>
+  afterInstall('/vexlar-calc/', async (site, context, tab) => {
+    for (const {fault, what} of hostFaults) {
+      await t.test(`the host ${what}`, async () => {
+        site.fault = fault;
+        const load = await tab.goto(site.url, {timeout: openingDeadline});
+        assert.ok(load.fromServiceWorker(), 'the page did not come from the worker');
+        assert.equal(load.status(), 200);
+        await wholeRun(tab);
+        assert.equal(await tab.title(), 'Vexlar Calculator');
+      });
+    }
+    // The host's answers replaced nothing: the version kept is the first.
+    site.fault = null;
+    await waitForCaches(tab, [`vexlar-calc-${firstVersion}`]);
+  }));
+
+test('the site\'s page names what an installed app shows', async () => {
+  const folder = path.join(work, 'first');
+  const page = fs.readFileSync(path.join(folder, 'index.html'), 'utf8');
+  const manifest = JSON.parse(fs.readFileSync(path.join(folder, 'manifest.webmanifest'), 'utf8'));
+  // The width and height of a PNG file of the site, from its header.
+  const pngSize = (name) => {
+    const bytes = fs.readFileSync(path.join(folder, name));
+    assert.equal(bytes.subarray(1, 4).toString('latin1'), 'PNG', `${name} is no PNG`);
+    return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+  };
+  const head = page.slice(0, page.indexOf('</head>'));
+  assert.ok(head.includes('<meta name="apple-mobile-web-app-title" content="Vexlar Calc">'), head);
+  assert.equal(manifest.short_name, 'Vexlar Calc');
+  const touchIcon = /<link rel="apple-touch-icon" href="([^"]+)">/.exec(head);
+  assert.ok(touchIcon, 'no apple-touch-icon');
+  assert.deepEqual(pngSize(touchIcon[1]), [180, 180]);
+  // A theme colour for each scheme, the dark one the dark launch colour.
+  const light = /<meta name="theme-color" content="(#[0-9a-f]{6})" media="\(prefers-color-scheme: light\)">/
+    .exec(head);
+  const dark = /<meta name="theme-color" content="(#[0-9a-f]{6})" media="\(prefers-color-scheme: dark\)">/
+    .exec(head);
+  assert.ok(light && dark, `no theme colour for each scheme in:\n${head}`);
+  assert.equal(light[1], manifest.theme_color);
+  assert.notEqual(dark[1], light[1]);
+  assert.equal(dark[1], manifest.user_preferences.color_scheme_dark.theme_color);
+  assert.notEqual(manifest.user_preferences.color_scheme_dark.background_color, manifest.background_color);
+  // Screenshots for a phone and a wide screen, of the sizes they say.
+  const screenshots = Object.fromEntries(manifest.screenshots.map((s) => [s.form_factor, s]));
+  assert.deepEqual(Object.keys(screenshots).sort(), ['narrow', 'wide']);
+  for (const {src, sizes, type, form_factor: form} of manifest.screenshots) {
+    assert.equal(type, 'image/png');
+    const [width, height] = pngSize(src);
+    assert.equal(sizes, `${width}x${height}`, src);
+    assert.ok(form === 'wide' ? width > height : height > width, `${src} is not ${form}`);
   }
 });
 

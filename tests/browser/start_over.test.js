@@ -44,7 +44,7 @@ test('New clicked during the closing wait starts one new city, not two', async (
     const rect = document.getElementById('new').getBoundingClientRect();
     return {x: rect.left + rect.width / 2, y: rect.top + rect.height / 2};
   });
-  await tab.click(at.x, at.y);
+  await tab.drag([at]); // a click
   await tab.waitForLog('equal', start);
   // The wait is over, not pending under the new run: Enter now is an
   // empty line, and 3 the first entry.

@@ -1,6 +1,8 @@
 // A static server of a site's folder on 127.0.0.1, on a port the system
-// picks, as any web host serves one: '/' is index.html, each file with its
-// type. For the site's tests and `make bench`'s Lighthouse run.
+// picks, as any web host serves one: the folder at `base` ('/' unless
+// given, '/vexlar-calc/' as a project's pages are served, say), its
+// index.html at the folder's address, each file with its type. For the
+// site's tests, `make screenshots` and `make bench`'s Lighthouse run.
 'use strict';
 
 const fs = require('node:fs');
@@ -12,20 +14,31 @@ const contentTypes = {
   '.svg': 'image/svg+xml', '.png': 'image/png',
 };
 
-// Resolves to {url, folder, offline, served, close()}. `folder` may be
-// changed to serve another site at the same address; while `offline` is
-// set, every connection is dropped unanswered, as when the network is gone;
+// Resolves to {url, folder, fault, served, close()}. `folder` may be
+// changed to serve another site at the same address. `fault`, null while
+// the host works, makes it fail as hosts do: 'gone' drops every connection
+// unanswered, as when the network is gone; 'silent' takes each request and
+// never answers, as a host out of reach over a poor connection; a number
+// answers every request with that status (503, 404) and a page of its own.
 // `served` lists the files answered.
-async function serveSite(folder) {
-  const site = {folder, offline: false, served: []};
+async function serveSite(folder, {base = '/'} = {}) {
+  const site = {folder, fault: null, served: []};
   const server = http.createServer((request, response) => {
-    if (site.offline) {
+    if (site.fault === 'gone') {
       request.socket.destroy();
       return;
     }
-    const name = new URL(request.url, 'http://host').pathname.slice(1) || 'index.html';
-    const file = path.join(site.folder, name);
-    if (name.includes('/') || !fs.existsSync(file)) {
+    if (site.fault === 'silent')
+      return;
+    if (typeof site.fault === 'number') {
+      response.writeHead(site.fault, {'Content-Type': 'text/html; charset=utf-8'});
+      response.end(`<!doctype html><title>${site.fault}</title><p>The host answers ${site.fault}.`);
+      return;
+    }
+    const pathname = new URL(request.url, 'http://host').pathname;
+    const name = pathname.startsWith(base) ? pathname.slice(base.length) || 'index.html' : null;
+    const file = name === null ? null : path.join(site.folder, name);
+    if (name === null || name.includes('/') || !fs.existsSync(file)) {
       response.writeHead(404);
       response.end();
       return;
@@ -35,7 +48,7 @@ async function serveSite(folder) {
     response.end(fs.readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  site.url = `http://127.0.0.1:${server.address().port}/`;
+  site.url = `http://127.0.0.1:${server.address().port}${base}`;
   site.close = () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); });
   return site;
 }

@@ -13,6 +13,7 @@
 #include "program/program_process.h"
 #include "support/closing_wait_keys.h"
 #include "support/dialogue_texts.h"
+#include "support/ends_with.h"
 #include "support/json_text.h"
 #include "support/unattended_runs.h"
 
@@ -44,11 +45,6 @@ bool settle(TerminalSession& session, std::size_t readsBefore, std::size_t echoe
                    screen.size() == echoed + session.io().bytesWritten;
         },
         stepLimit);
-}
-
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The closing wait's table of keys as a JSON array: each key's name, whether

@@ -309,6 +309,21 @@ TEST(EntryStreamBuffer, ReadsLongInputInLargeBlocks)
     EXPECT_LE(source.reads, 3);
 }
 
+TEST(EntryStreamBuffer, EntryAcrossTheFirstBlockEndIsReadWhole)
+{
+    // The real's first ten characters end the first block. The refill keeps
+    // them at the front and reads behind them only what the block still
+    // has room for, though the blanks after the real would fill more.
+    constexpr std::size_t block = 64 * 1024;
+    const std::string real = "1234567.890123456789"; // twenty characters, the most a real takes
+    MemorySource source(std::string(block - 10, ' ') + real + std::string(70000, ' '));
+    MemorySink output;
+    EntryStream entries(source, output, block);
+    float field = 0.0f;
+    readRealNumber(entries, field);
+    EXPECT_EQ(1234567.875f, field);
+}
+
 TEST(EntryStreamBuffer, TooSmallABlockStillHoldsAWholeEntry)
 {
     // Asked for one byte, the stream still keeps room to look a whole entry

@@ -141,6 +141,19 @@ INSTANTIATE_TEST_SUITE_P(
                          return city;
                      }(),
                      infinity, 4.3386001e36f},
+        // Each factor rounds the running double in turn: (3 * 1249041865 *
+        // 0.177710861f) * 255 is 169805753488.5355, from which the garrison
+        // term leaves 0.92172241; with the condition taken after the culture
+        // quotient, 169805753488.53552 would leave 0.92175293.
+        EstimateCase{"FactorsRoundedInTheirOrder",
+                     [] {
+                         GarrisonInputs city = plainCity(1249041865, 255, 1, 1073741852);
+                         city.cultureFactor = 3;
+                         city.conditionFactor = 0.177710861f;
+                         city.distance = 3.1616768e-06f;
+                         return city;
+                     }(),
+                     169805758464.0f, 0.921722412f},
         // The largest count plus one tile does not wrap around to negative.
         EstimateCase{"SumBeyondThirtyTwoBits",
                      [] {
@@ -164,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         EstimateCase{"OwnCultureZeroBothZero", plainCity(1, 0, 0, 2), notANumber, notANumber},
         // 0 foreigners times an infinite quotient is not a number.
         EstimateCase{"OwnCultureZeroNoForeigners", plainCity(0, 5, 0, 2), notANumber, notANumber}),
-    [](const ::testing::TestParamInfo<EstimateCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EstimateCase>& test) { return std::string(test.param.name); });
 
 TEST(EstimateGarrisonResistors, LeaveBothFiguresAlone)
 {

@@ -5,6 +5,7 @@
 
 #include "entries/entry_readers.h"
 #include "fuzz_check.h"
+#include "support/ends_with.h"
 #include "support/memory_streams.h"
 
 #include <cstddef>
@@ -158,9 +159,7 @@ void checkReads(const std::string& text, std::size_t chunk, const std::vector<Re
         const ReadResult& read = reads[i];
         const std::string& before = left[i];
         const std::string& after = left[i + 1];
-        fuzzCheck(after.size() <= before.size() &&
-                      before.compare(before.size() - after.size(), after.size(), after) == 0,
-                  "what is left is the end of what was left before");
+        fuzzCheck(endsWith(before, after), "what is left is the end of what was left before");
         const std::size_t taken = before.size() - after.size();
 
         if (read.before != State::good) {

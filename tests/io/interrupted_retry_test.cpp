@@ -66,6 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RetryCase{"OtherFailureAtOnce", {{-1, EAGAIN}, {5, 0}}, -1, 1, EAGAIN},
                       RetryCase{
                           "InterruptedThenOtherFailure", {{-1, EINTR}, {-1, EBADF}, {5, 0}}, -1, 2, EBADF}),
-    [](const ::testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RetryCase>& test) { return std::string(test.param.name); });
 
 } // namespace

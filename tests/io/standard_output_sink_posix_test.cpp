@@ -3,6 +3,7 @@
 // text comes.
 
 #include "io/standard_output_sink.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -46,25 +48,26 @@ std::string fillUp(int fd)
 // came first.
 bool readToEnd(int fd, Clock::time_point deadline, std::string& into)
 {
-    char block[65536];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return false;
+    bool ended = false;
+    int readError = 0;
+    const auto atEnd = [&] {
+        if (readError != 0)
+            return waiting::Look::never(std::strerror(readError));
+        return waiting::Look(ended);
+    };
+    const auto readMore = [&](std::chrono::milliseconds left) {
         pollfd watch{fd, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
+        if (::poll(&watch, 1, static_cast<int>(left.count())) <= 0)
+            return;
+        char block[65536];
         const ssize_t got = ::read(fd, block, sizeof block);
-        if (got == 0)
-            return true;
-        if (got < 0 && errno != EINTR)
-            return false;
         if (got > 0)
             into.append(block, static_cast<std::size_t>(got));
-    }
+        ended = got == 0;
+        if (got < 0 && errno != EINTR)
+            readError = errno;
+    };
+    return static_cast<bool>(waiting::waitUntil(deadline, "end of the pipe", atEnd, readMore));
 }
 
 TEST(StandardOutputSinkOnNonBlockingPipe, WritesTheWholeTextOnceInOrderThoughEachWriteTakesPart)

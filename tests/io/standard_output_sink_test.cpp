@@ -1,10 +1,10 @@
 #include "io/standard_output_sink.h"
+#include "support/descriptors.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 using namespace vexlar;
 
@@ -13,10 +13,10 @@ namespace {
 // Standard output sent to a temporary file for as long as it lives.
 class CapturedStandardOutput {
 public:
-    CapturedStandardOutput() : file_(std::tmpfile()), saved_(::dup(1))
+    CapturedStandardOutput() : file_(std::tmpfile()), saved_(descriptors::duplicate(1))
     {
         std::fflush(stdout);
-        ::dup2(::fileno(file_), 1);
+        descriptors::duplicateOnto(descriptors::of(file_), 1);
     }
 
     ~CapturedStandardOutput()
@@ -29,8 +29,8 @@ public:
     void restore()
     {
         if (saved_ >= 0) {
-            ::dup2(saved_, 1);
-            ::close(saved_);
+            descriptors::duplicateOnto(saved_, 1);
+            descriptors::close(saved_);
             saved_ = -1;
         }
     }
@@ -41,8 +41,8 @@ public:
     {
         std::string text;
         char block[4096];
-        ::lseek(::fileno(file_), 0, SEEK_SET);
-        for (int got; (got = static_cast<int>(::read(::fileno(file_), block, sizeof block))) > 0;)
+        descriptors::seekToStart(descriptors::of(file_));
+        for (int got; (got = descriptors::read(descriptors::of(file_), block, sizeof block)) > 0;)
             text.append(block, static_cast<std::size_t>(got));
         return text;
     }

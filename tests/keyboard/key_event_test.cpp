@@ -57,14 +57,12 @@ class EndsKeyWaitForKey : public ::testing::TestWithParam<closing_wait_keys::Key
 TEST_P(EndsKeyWaitForKey, AsTheTableSays)
 {
     const closing_wait_keys::Key& key = GetParam();
-    if (key.console.virtualKey == 0)
-        GTEST_SKIP() << "the table gives no Windows console report for " << key.name;
     EXPECT_EQ(key.endsTheWait, endsKeyWait(press(key.console.virtualKey, key.console.character)));
     // Its release never does.
     EXPECT_FALSE(endsKeyWait(release(key.console.virtualKey, key.console.character)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EndsKeyWaitForKey, ::testing::ValuesIn(closing_wait_keys::all()),
+INSTANTIATE_TEST_SUITE_P(Keys, EndsKeyWaitForKey, ::testing::ValuesIn(closing_wait_keys::consoleKeys()),
                          closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
 
 namespace vk = virtual_key;
@@ -86,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"UnassignedBeforeEscape", press(vk::escape - 1), false},
         // A dead key, or a letter with no character, on its own.
         EventCase{"LetterWithoutCharacter", press(letterQ), false}),
-    [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EventCase>& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(ReleasesAndOtherEvents, EndsKeyWait,
                          ::testing::Values(EventCase{"LetterReleased", release(letterQ, 'q'), false},
@@ -98,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(ReleasesAndOtherEvents, EndsKeyWait,
                                            // Fields left over in a non-key record do not make it a key.
                                            EventCase{"NotAKeyEventWithKeyFields",
                                                      ConsoleInputEvent{false, true, vk::f1, 'q'}, false}),
-                         [](const ::testing::TestParamInfo<EventCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<EventCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 } // namespace

@@ -16,13 +16,11 @@ namespace {
 class CompletesKey : public ::testing::TestWithParam<closing_wait_keys::Key> {};
 
 // Every byte of the key is needed, and no byte more: each shorter run is not
-// yet the whole key, and the whole run is. So for a key that does not end
-// the wait as well: the wait must take it whole, leaving none of it behind.
+// yet the whole key, and the whole run is: the wait takes it whole, leaving
+// none of it behind for the shell.
 TEST_P(CompletesKey, ExactlyAtTheKeysLastByte)
 {
     const std::string& bytes = GetParam().terminalBytes;
-    if (bytes.empty())
-        GTEST_SKIP() << "a terminal sends no bytes for " << GetParam().name;
     if (bytes == "\x1b") {
         // Escape sends only ESC, which begins the other keys' sequences too:
         // it waits for what may follow, and the wait tells it from a
@@ -35,8 +33,17 @@ TEST_P(CompletesKey, ExactlyAtTheKeysLastByte)
     EXPECT_TRUE(completesKey(bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, CompletesKey, ::testing::ValuesIn(closing_wait_keys::all()),
+INSTANTIATE_TEST_SUITE_P(Keys, CompletesKey, ::testing::ValuesIn(closing_wait_keys::terminalKeys()),
                          closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
+
+// A terminal sends bytes only for keys that end the wait: the keys that yield
+// nothing alone (Shift, Ctrl, the lock keys) send none. The terminal suites
+// rely on it and have no case of a key that leaves the wait going.
+TEST(TerminalKeys, EveryKeyATerminalSendsEndsTheWait)
+{
+    for (const closing_wait_keys::Key& key : closing_wait_keys::terminalKeys())
+        EXPECT_TRUE(key.endsTheWait) << key.name << " has terminal bytes but leaves the wait going";
+}
 
 TEST(CompletesKeyMalformed, EndsInsteadOfWaitingForever)
 {
@@ -44,10 +51,12 @@ TEST(CompletesKeyMalformed, EndsInsteadOfWaitingForever)
     EXPECT_TRUE(completesKey("\xc3q"));
     // A control sequence cut by a control byte ends there.
     EXPECT_TRUE(completesKey("\x1b[1\x03"));
-    // However a run goes on, it is cut at the longest key length.
-    EXPECT_FALSE(completesKey(std::string(longestKeySequence - 1, '\x1b')));
-    EXPECT_TRUE(completesKey(std::string(longestKeySequence, '\x1b')));
-    EXPECT_TRUE(completesKey("\x1b[" + std::string(longestKeySequence, '1')));
+    // However a run goes on, it is cut at 32 bytes, the longest key: what
+    // follows is the shell's.
+    EXPECT_FALSE(completesKey(std::string(31, '\x1b')));
+    EXPECT_TRUE(completesKey(std::string(32, '\x1b')));
+    EXPECT_FALSE(completesKey("\x1b[" + std::string(29, '1')));
+    EXPECT_TRUE(completesKey("\x1b[" + std::string(30, '1')));
 }
 
 } // namespace

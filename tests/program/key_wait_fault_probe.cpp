@@ -5,6 +5,7 @@
 // tests inside a pseudo-terminal.
 
 #include "keyboard/key_wait.h"
+#include "support/wait_until.h"
 
 #include <chrono>
 #include <csignal>
@@ -25,15 +26,11 @@ namespace {
 // mode. Gives up after ten seconds.
 bool waitForRawMode()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        termios mode{};
-        if (tcgetattr(STDIN_FILENO, &mode) == 0 && (mode.c_lflag & ECHO) == 0)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return static_cast<bool>(
+        waiting::waitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(10), "raw mode", [] {
+            termios mode{};
+            return tcgetattr(STDIN_FILENO, &mode) == 0 && (mode.c_lflag & ECHO) == 0;
+        }));
 }
 
 // A store through a null pointer; not instrumented, as the division below.

@@ -7,13 +7,13 @@
 #include "program/program_process.h"
 #include "program/terminal_dialogue.h"
 #include "support/dialogue_texts.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -204,15 +204,10 @@ TEST_F(StoppedJob, CtrlZTypedIsAKey)
 }
 
 // Waits until nothing typed is left unread; false after `limit`.
-bool waitUntilAllInputIsRead(TerminalSession& session, std::chrono::milliseconds limit = 10s)
+waiting::Awaited waitUntilAllInputIsRead(TerminalSession& session, std::chrono::milliseconds limit = 10s)
 {
-    const auto deadline = TerminalSession::Clock::now() + limit;
-    while (session.unreadInput() != 0) {
-        if (TerminalSession::Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return waiting::waitUntil(TerminalSession::Clock::now() + limit, "read of every byte typed",
+                              [&session] { return session.unreadInput() == 0; });
 }
 
 // ESC, then a stop and a continue while the wait looks for the rest of the
@@ -229,7 +224,8 @@ TEST(StoppedJobMidKey, TakesTheWholeKeyOnceContinued)
         ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
         session.type("\x1b");
         // Read, and the wait blocked again: in its wait for the rest.
-        ASSERT_TRUE(waitUntilAllInputIsRead(session)) << "the ESC was not read";
+        const waiting::Awaited escRead = waitUntilAllInputIsRead(session);
+        ASSERT_TRUE(escRead) << "the ESC was not read: " << escRead.failure();
         ASSERT_TRUE(session.waitForBlocked()) << "the wait did not wait for the rest of the key";
         session.sendSignal(SIGTSTP);
         ASSERT_EQ(SIGTSTP, session.waitForStop()) << "not stopped by the signal";

@@ -51,28 +51,19 @@ TEST(KeyWaitInTerminal, TypedDialogueShowsEachEntryAfterItsPrompt)
 
 class KeyWaitKeys : public ::testing::TestWithParam<closing_wait_keys::Key> {};
 
-// The key of the closing wait's table, typed once: it ends the wait, or the
-// wait goes on and ends at the next key typed. Either way the wait takes it
-// whole: what is left unread is the shell's.
-TEST_P(KeyWaitKeys, OneKeyEndsTheWaitOrLeavesItWaitingAndIsTakenWhole)
+// A key of the closing wait's table that a terminal sends (each ends the
+// wait), typed once: it ends the wait, which takes it whole: nothing of it
+// is left unread for the shell.
+TEST_P(KeyWaitKeys, OneKeyEndsTheWaitAndIsTakenWhole)
 {
-    const closing_wait_keys::Key& key = GetParam();
-    if (key.terminalBytes.empty())
-        GTEST_SKIP() << "a terminal sends no bytes for " << key.name;
     TerminalSession session;
     ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
-    session.type(key.terminalBytes);
-    if (!key.endsTheWait) {
-        // Blocked in its read of a key again, or it ended.
-        ASSERT_TRUE(session.waitForReadingIdle()) << "the key ended the wait";
-        session.type("k");
-    }
-    ASSERT_NO_FATAL_FAILURE(expectTheWaitEndedCleanly(session, key.endsTheWait ? "the key" : "k"));
-    // When a key that should not end the wait ended it, the k is left.
-    EXPECT_EQ(0, session.unreadInput()) << "part of the key, or the k after it, is left for the shell";
+    session.type(GetParam().terminalBytes);
+    ASSERT_NO_FATAL_FAILURE(expectTheWaitEndedCleanly(session, "the key"));
+    EXPECT_EQ(0, session.unreadInput()) << "part of the key is left for the shell";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyWaitKeys, ::testing::ValuesIn(closing_wait_keys::all()),
+INSTANTIATE_TEST_SUITE_P(Keys, KeyWaitKeys, ::testing::ValuesIn(closing_wait_keys::terminalKeys()),
                          closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
 
 TEST(KeyWaitInTerminal, LeadByteAfterALeadByteEndsTheCharacterAndLeavesTheRest)
@@ -118,6 +109,48 @@ TEST(KeyWaitInTerminal, TailArrivingLateIsStillTakenWithItsKey)
         return;
     }
     FAIL() << "the test could not type the key's two parts within " << keyTail.count() << " ms";
+}
+
+// Escape alone is the key once nothing has followed it for the key's short
+// tail time: a key pressed 300 ms later is a key of its own, which the wait,
+// ended by the Escape, leaves for whoever reads the terminal next (here the
+// shell whose job the calculator is).
+TEST(KeyWaitInTerminal, EscapeAloneEndsTheWaitAndLeavesTheNextKey)
+{
+    TerminalSession session{calculatorCommand(), {}, SessionLeader::shell};
+    ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session));
+    ASSERT_TRUE(session.waitForReadingIdle()) << "the wait does not wait for a key";
+    const std::size_t readsBefore = session.io().readCalls;
+    session.type("\x1b");
+    // The hold between the two keys counts from the wait's read of the
+    // Escape, which a busy machine may hand over late, or from its end.
+    ASSERT_TRUE(session.waitForScreen(
+        [&](const std::string&) { return session.io().readCalls > readsBefore || !session.running(); }))
+        << "the wait did not read the Escape";
+    std::this_thread::sleep_for(300ms);
+    session.type("x");
+    ASSERT_NO_FATAL_FAILURE(expectTheWaitEndedCleanly(session, "Escape"));
+    // Typed after the end, the x reaches the terminal's input in its own time.
+    EXPECT_TRUE(session.waitForScreen([&](const std::string&) { return session.unreadInput() == 1; }))
+        << "the x was taken with the Escape, as one Alt+x";
+}
+
+// In a pipeline run as a job (`printf ... | vexlar-calc`) the calculator is
+// in the terminal's foreground process group but does not lead it: its wait
+// must still have the terminal raw, so one key ends it, unechoed.
+TEST(KeyWaitInTerminal, InAProcessGroupItDoesNotLeadTakesOneKeyRaw)
+{
+    Command pipeline = {"/bin/sh", "-c", "printf '%s\\n' \"$0\" | \"$@\"", dialogue_texts::exampleLine()};
+    for (const std::string& word : calculatorCommand())
+        pipeline.push_back(word);
+    TerminalSession session{pipeline, {}, SessionLeader::shell};
+    const std::string screen = dialogue_texts::unechoedScreen("15", "14.999");
+    ASSERT_TRUE(session.waitForScreenEnding(screen)) << session.screen();
+    ASSERT_TRUE(session.waitForRawMode()) << "the wait left the terminal cooked";
+    session.type("q");
+    ASSERT_NO_FATAL_FAILURE(expectTheWaitEndedCleanly(session, "the q"));
+    EXPECT_EQ(screen, session.screen()) << "the q was echoed";
+    EXPECT_EQ(0, session.unreadInput());
 }
 
 TEST(KeyWaitInTerminal, KeysTypedBeforeTheWaitDoNotEndIt)

@@ -1,25 +1,34 @@
 #include "program/proc_files.h"
 
-#include "support/file_contents.h"
+#include "program/file_if_present.h"
+#include "support/set_up_failure.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::string procFile(pid_t process, const std::string& file)
 {
-    return fileContents("/proc/" + std::to_string(process) + "/" + file);
+    // ENOENT once the process has been reaped, ESRCH for some files of one
+    // that is ending.
+    return fileIfPresent("/proc/" + std::to_string(process) + "/" + file, {ENOENT, ESRCH}).value_or("");
 }
 
-std::vector<pid_t> listedProcesses()
+std::vector<pid_t> listedOwnProcesses()
 {
     std::vector<pid_t> processes;
     DIR* proc = opendir("/proc");
     if (proc == nullptr)
-        return processes;
+        failSetUp("opendir /proc");
     while (const dirent* entry = readdir(proc)) {
         const std::string name = entry->d_name;
-        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+        struct stat owner {};
+        // A process that has gone since the listing is left out too.
+        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos &&
+            stat(("/proc/" + name).c_str(), &owner) == 0 && owner.st_uid == geteuid())
             processes.push_back(static_cast<pid_t>(std::atol(name.c_str())));
     }
     closedir(proc);

@@ -1,8 +1,9 @@
 #include "program/program_process.h"
 
 #include "program/proc_files.h"
-#include "support/file_contents.h"
+#include "support/ends_with.h"
 #include "support/set_up_failure.h"
+#include "support/wait_until.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +23,34 @@
 #include <unistd.h>
 #include <utmp.h>
 
+using waiting::Look;
+using waiting::waitUntil;
+
 namespace {
+
+using namespace std::chrono_literals;
+
+// Sends `signalNumber` to `process`, which the harness started and has not
+// reaped. A process id of 0 or below would name a process group, or every
+// process the test may signal (all of the machine's, as root): it is a
+// failed set-up, never an argument of kill().
+void signalStarted(pid_t process, int signalNumber)
+{
+    if (process <= 0)
+        failSetUpBecause("no process of the test to signal: process id " + std::to_string(process));
+    if (kill(process, signalNumber) != 0 && errno != ESRCH)
+        failSetUp("kill");
+}
+
+// The text for a wait status: how a helper process of the harness ended.
+std::string describeStatus(int status)
+{
+    if (WIFEXITED(status))
+        return "exited with status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    return "wait status " + std::to_string(status);
+}
 
 // In the child: no core files from a test's SIGQUIT, the ending and the stop
 // signals at their default action but for `ignored`, then the program.
@@ -58,20 +86,18 @@ ProcessEnd describe(int status)
 // Reaps `child`, killing it if it has not ended by `deadline`.
 ProcessEnd reap(pid_t child, std::chrono::steady_clock::time_point deadline)
 {
-    for (;;) {
-        int status = 0;
+    int status = 0;
+    const auto reaped = [child, &status] {
         const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
-            return describe(status);
         if (done < 0)
-            return ProcessEnd{};
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return ProcessEnd{};
-        }
-        usleep(5000);
-    }
+            failSetUp("waitpid");
+        return done == child;
+    };
+    if (waitUntil(deadline, "end of the program", reaped, 5ms))
+        return describe(status);
+    signalStarted(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return ProcessEnd{};
 }
 
 // Waits until `pid` sleeps in the kernel, blocked on something it awaits
@@ -79,15 +105,14 @@ ProcessEnd reap(pid_t child, std::chrono::steady_clock::time_point deadline)
 // `deadline`.
 bool waitUntilAsleep(pid_t pid, std::chrono::steady_clock::time_point deadline)
 {
-    for (;;) {
+    return static_cast<bool>(waitUntil(deadline, "program asleep in a call", [pid] {
         const char state = processState(pid);
         if (state == 'S')
-            return true;
-        if (state == 0 || state == 'Z' || state == 'X' || state == 'T' || state == 't' ||
-            std::chrono::steady_clock::now() >= deadline)
-            return false;
-        usleep(2000);
-    }
+            return Look::holds();
+        if (state == 0 || state == 'Z' || state == 'X' || state == 'T' || state == 't')
+            return Look::never("it has ended or stopped");
+        return Look::notYet();
+    }, 2ms));
 }
 
 // A file holding `contents`, unlinked at once so nothing is left behind.
@@ -215,6 +240,32 @@ OutputEnds openOutput(OutputTo to)
     return ends;
 }
 
+// True when `fd` is readable, or at its end, within `limit`. A descriptor
+// of -1 never is (a terminal's end that the test has closed).
+bool readableWithin(int fd, std::chrono::milliseconds limit)
+{
+    pollfd watch{fd, POLLIN, 0};
+    const int ready = poll(&watch, 1, static_cast<int>(limit.count()));
+    if (ready < 0 && errno != EINTR)
+        failSetUp("poll");
+    return ready > 0;
+}
+
+// Waits up to `limit` for `fd` to be readable, then appends what one read
+// gives to `into`; false once `fd` is at its end.
+bool readAvailable(int fd, std::string& into, std::chrono::milliseconds limit)
+{
+    if (!readableWithin(fd, limit))
+        return true;
+    char block[4096];
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno != EINTR)
+        failSetUp("read");
+    if (got > 0)
+        into.append(block, static_cast<std::size_t>(got));
+    return got != 0;
+}
+
 void closeIfOpen(int fd)
 {
     if (fd >= 0)
@@ -270,6 +321,13 @@ bool appendWordsOf(const char* name, Command& command)
     return command.size() > before;
 }
 
+// What the stand-in shell reports first: its job's process id, or -1 and the
+// error that its fork() failed with.
+struct JobStart {
+    pid_t job = -1;
+    int forkError = 0;
+};
+
 // What the test asks the stand-in shell to do with its stopped job.
 constexpr char continueJobInForeground = 'f';
 constexpr char continueJobInBackground = 'b';
@@ -286,8 +344,8 @@ termios promptModeFrom(const termios& cooked)
 // In the child that leads the terminal's session: a job-control shell
 // reduced to what the tests need. It runs `command` as its foreground job in
 // a process group of its own (as its background job, with standard input
-// from `entries`, when that is open), writes the job's process id and then
-// each of its wait statuses to `reports`, takes the terminal back whenever
+// from `entries`, when that is open), writes a JobStart and then each of the
+// job's wait statuses to `reports`, takes the terminal back whenever
 // the job stops, and continues it as `requests` say. It ends once the job has
 // ended. With a background job it keeps its prompt mode on the terminal
 // while the job runs there or is stopped, and its cooked mode while the job
@@ -305,6 +363,12 @@ termios promptModeFrom(const termios& cooked)
     if (background)
         tcsetattr(STDIN_FILENO, TCSANOW, &prompt);
     const pid_t job = fork();
+    if (job < 0) {
+        // The test fails naming the call; the shell has no job to signal.
+        const JobStart failed{-1, errno};
+        [[maybe_unused]] const ssize_t wrote = write(reports, &failed, sizeof failed);
+        _exit(127);
+    }
     if (job == 0) {
         close(reports);
         close(requests);
@@ -323,7 +387,8 @@ termios promptModeFrom(const termios& cooked)
         tcsetpgrp(STDIN_FILENO, job);
     // A terminal that hangs up ends the job; the shell stays to report it.
     std::signal(SIGHUP, SIG_IGN);
-    if (write(reports, &job, sizeof job) != sizeof job)
+    const JobStart started{job, 0};
+    if (write(reports, &started, sizeof started) != sizeof started)
         kill(job, SIGKILL);
     for (;;) {
         pollfd watch{requests, POLLIN, 0};
@@ -356,6 +421,21 @@ termios promptModeFrom(const termios& cooked)
 }
 
 } // namespace
+
+void writeAll(int fd, const std::string& bytes, const char* call)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0)
+            failSetUp(call);
+        if (wrote == 0)
+            failSetUpBecause(std::string(call) + " took no byte");
+        done += static_cast<std::size_t>(wrote);
+    }
+}
 
 Command programCommand(const std::string& program)
 {
@@ -425,17 +505,10 @@ CommandRun runWithoutTerminal(const std::string& input, const Command& command,
         // read only once it waits there.
         waitUntilAsleep(child, deadline);
     }
-    char block[4096];
-    while (output.forTest >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd watch{output.forTest, POLLIN, 0};
-        if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0)
-            break;
-        const ssize_t got = read(output.forTest, block, sizeof block);
-        if (got <= 0)
-            break;
-        run.output.append(block, static_cast<std::size_t>(got));
+    if (output.forTest >= 0) {
+        bool ended = false;
+        waitUntil(deadline, "end of the program's output", [&ended] { return ended; },
+                  [&](std::chrono::milliseconds left) { ended = !readAvailable(output.forTest, run.output, left); });
     }
     closeIfOpen(output.forTest);
     run.output.erase(0, std::min(output.filler, run.output.size()));
@@ -487,24 +560,19 @@ BackgroundProcess::~BackgroundProcess()
 
 bool BackgroundProcess::readLine(std::string& line, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const std::size_t lineEnd = unread_.find('\n');
-        if (lineEnd != std::string::npos) {
-            line = unread_.substr(0, lineEnd);
-            unread_.erase(0, lineEnd + 1);
-            return true;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd watch{output_, POLLIN, 0};
-        char block[256];
-        ssize_t got = 0;
-        if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0 ||
-            (got = read(output_, block, sizeof block)) <= 0)
-            return false;
-        unread_.append(block, static_cast<std::size_t>(got));
-    }
+    bool ended = false;
+    const auto whole = [this, &ended] {
+        if (unread_.find('\n') != std::string::npos)
+            return Look::holds();
+        return ended ? Look::never("the output has ended") : Look::notYet();
+    };
+    if (!waitUntil(std::chrono::steady_clock::now() + limit, "whole line of output", whole,
+                   [this, &ended](std::chrono::milliseconds left) { ended = !readAvailable(output_, unread_, left); }))
+        return false;
+    const std::size_t lineEnd = unread_.find('\n');
+    line = unread_.substr(0, lineEnd);
+    unread_.erase(0, lineEnd + 1);
+    return true;
 }
 
 bool BackgroundProcess::running()
@@ -531,7 +599,7 @@ ProcessEnd BackgroundProcess::waitForEnd(std::chrono::milliseconds limit)
 void BackgroundProcess::sendSignal(int signalNumber)
 {
     if (!reaped_)
-        kill(child_, signalNumber);
+        signalStarted(child_, signalNumber);
 }
 
 TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& ignored, SessionLeader leader,
@@ -584,8 +652,8 @@ TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& i
         }
         execCommand(command, ignored);
     }
-    if (entriesFile >= 0)
-        close(entriesFile);
+    closeIfOpen(entriesFile);
+    entriesFile = -1;
     if (leader == SessionLeader::program) {
         child_ = child;
         return;
@@ -595,21 +663,58 @@ TerminalSession::TerminalSession(const Command& command, const IgnoredSignals& i
     close(requests[0]);
     jobReports_ = reports[0];
     shellRequests_ = requests[1];
-    // The shell names its job first.
-    pollfd watch{jobReports_, POLLIN, 0};
-    pid_t job = -1;
-    if (poll(&watch, 1, 10000) > 0 && read(jobReports_, &job, sizeof job) == sizeof job)
-        child_ = job;
+    reports[0] = reports[1] = requests[0] = requests[1] = -1;
+    // The shell names its job first; without that, the session has nothing
+    // it may signal, and the test fails at once, saying why.
+    try {
+        child_ = takeJobStart();
+    } catch (const std::exception&) {
+        if (!shellEnded_) {
+            kill(shell_, SIGKILL);
+            waitpid(shell_, nullptr, 0);
+        }
+        closeAll();
+        for (const int fd : {jobReports_, shellRequests_})
+            closeIfOpen(fd);
+        throw;
+    }
+}
+
+pid_t TerminalSession::takeJobStart()
+{
+    constexpr auto limit = 10s;
+    if (!readableWithin(jobReports_, limit))
+        failSetUpBecause("the stand-in shell named no job within " + std::to_string(limit.count()) + " s");
+    JobStart start;
+    const ssize_t got = read(jobReports_, &start, sizeof start);
+    if (got < 0)
+        failSetUp("read");
+    if (got != sizeof start)
+        failSetUpBecause("the stand-in shell " + reapEndedShell() + " before it named its job");
+    if (start.job <= 0)
+        failSetUp("fork (the stand-in shell's, for its job)", start.forkError);
+    return start.job;
 }
 
 TerminalSession::~TerminalSession()
 {
-    if (child_ > 0 && !reaped_) {
+    // A job that the shell has reaped is no longer the session's to signal:
+    // take the shell's reports first. A shell that has gone leaves its job
+    // unknown, and the hang-up below ends it.
+    bool jobKnown = true;
+    try {
+        if (shell_ > 0)
+            while (takeJobReport(0ms)) {
+            }
+    } catch (const std::exception&) {
+        jobKnown = false;
+    }
+    if (jobKnown && child_ > 0 && !reaped_) {
         kill(child_, SIGKILL);
         if (shell_ < 0)
             waitpid(child_, nullptr, 0);
     }
-    if (shell_ > 0) {
+    if (shell_ > 0 && !shellEnded_) {
         kill(shell_, SIGKILL);
         waitpid(shell_, nullptr, 0);
     }
@@ -620,48 +725,46 @@ TerminalSession::~TerminalSession()
 
 void TerminalSession::type(const std::string& bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = write(master_, bytes.data() + done, bytes.size() - done);
-        if (wrote <= 0 && errno != EINTR)
-            return;
-        if (wrote > 0)
-            done += static_cast<std::size_t>(wrote);
-    }
+    writeAll(master_, bytes, "write (typing to the terminal)");
 }
 
-void TerminalSession::collectOutput(int waitMilliseconds)
+void TerminalSession::collectOutput(std::chrono::milliseconds limit)
 {
-    pollfd watch{master_, POLLIN, 0};
-    if (poll(&watch, 1, waitMilliseconds) <= 0 || (watch.revents & POLLIN) == 0)
-        return;
-    char block[4096];
-    const ssize_t got = read(master_, block, sizeof block);
-    if (got > 0)
-        screen_.append(block, static_cast<std::size_t>(got));
+    // A report of the shell's (the job has stopped or ended, or the shell
+    // has gone) ends the wait too, for the caller to take.
+    pollfd watch[2] = {{master_, POLLIN, 0}, {reaped_ ? -1 : jobReports_, POLLIN, 0}};
+    const int ready = poll(watch, 2, static_cast<int>(limit.count()));
+    if (ready < 0 && errno != EINTR)
+        failSetUp("poll");
+    if (ready > 0 && watch[0].revents != 0)
+        readAvailable(master_, screen_, 0ms);
+}
+
+void TerminalSession::collectAllOutput()
+{
+    for (std::size_t before = screen_.size() + 1; before != screen_.size();) {
+        before = screen_.size();
+        collectOutput(0ms);
+    }
 }
 
 bool TerminalSession::waitForScreenEnding(const std::string& text, std::chrono::milliseconds limit)
 {
-    return waitForScreen(
-        [&text](const std::string& shown) {
-            return shown.size() >= text.size() &&
-                   shown.compare(shown.size() - text.size(), text.size(), text) == 0;
-        },
-        limit);
+    return waitForScreen([&text](const std::string& shown) { return endsWith(shown, text); }, limit);
 }
 
 bool TerminalSession::waitForScreen(const std::function<bool(const std::string&)>& shows,
                                     std::chrono::milliseconds limit)
 {
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
-        if (shows(screen()))
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        collectOutput(20);
-    }
+    const auto shown = [this, &shows] {
+        // Takes the shell's reports meanwhile, which wake the pause: a shell
+        // that has gone fails the test at once. A program that has ended may
+        // still be awaited, for what others do to the terminal.
+        running();
+        return shows(screen());
+    };
+    return static_cast<bool>(waitUntil(Clock::now() + limit, "screen awaited", shown,
+                                       [this](std::chrono::milliseconds left) { collectOutput(left); }));
 }
 
 namespace {
@@ -670,13 +773,12 @@ namespace {
 // terminal; false after `limit` or once the program has ended.
 bool waitForLocalFlagsOff(TerminalSession& session, tcflag_t flags, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while ((session.mode().c_lflag & flags) != 0) {
-        if (std::chrono::steady_clock::now() >= deadline || !session.running())
-            return false;
-        usleep(2000);
-    }
-    return true;
+    const auto flagsOff = [&session, flags] {
+        if ((session.mode().c_lflag & flags) == 0)
+            return Look::holds();
+        return session.running() ? Look::notYet() : Look::never("the program has ended");
+    };
+    return static_cast<bool>(waitUntil(std::chrono::steady_clock::now() + limit, "terminal mode awaited", flagsOff, 2ms));
 }
 
 } // namespace
@@ -695,12 +797,14 @@ bool TerminalSession::waitForEchoOff(std::chrono::milliseconds limit)
 ProcessEnd TerminalSession::waitForEnd(std::chrono::milliseconds limit)
 {
     if (shell_ > 0) {
-        const auto deadline = Clock::now() + limit;
-        while (!reaped_ && Clock::now() < deadline)
-            takeJobReport(20);
-        if (!reaped_) {
-            kill(child_, SIGKILL);
-            while (!reaped_ && takeJobReport(1000)) {
+        // The last report may have come at the deadline (running() takes
+        // it): once the shell has reaped the job, its process id may be
+        // another process's.
+        if (!waitUntil(Clock::now() + limit, "end of the job", [this] { return reaped_; },
+                       [this](std::chrono::milliseconds left) { takeJobReport(left); }) &&
+            running()) {
+            signalStarted(child_, SIGKILL);
+            while (!reaped_ && takeJobReport(1s)) {
             }
             end_ = ProcessEnd{};
             reaped_ = true;
@@ -709,7 +813,7 @@ ProcessEnd TerminalSession::waitForEnd(std::chrono::milliseconds limit)
         end_ = reap(child_, Clock::now() + limit);
         reaped_ = true;
     }
-    collectOutput(0);
+    collectAllOutput();
     return end_;
 }
 
@@ -718,7 +822,7 @@ bool TerminalSession::running()
     if (reaped_)
         return false;
     if (shell_ > 0) {
-        while (takeJobReport(0)) {
+        while (takeJobReport(0ms)) {
         }
         return !reaped_;
     }
@@ -732,16 +836,34 @@ bool TerminalSession::running()
 
 void TerminalSession::sendSignal(int signalNumber)
 {
-    kill(child_, signalNumber);
+    // Once reaped, its process id may be another process's.
+    if (running())
+        signalStarted(child_, signalNumber);
 }
 
-bool TerminalSession::takeJobReport(int waitMilliseconds)
+std::string TerminalSession::reapEndedShell()
 {
-    pollfd watch{jobReports_, POLLIN, 0};
     int status = 0;
-    if (reaped_ || poll(&watch, 1, waitMilliseconds) <= 0 ||
-        read(jobReports_, &status, sizeof status) != sizeof status)
+    if (waitpid(shell_, &status, 0) != shell_)
+        failSetUp("waitpid (the stand-in shell)");
+    shellEnded_ = true;
+    return describeStatus(status);
+}
+
+bool TerminalSession::takeJobReport(std::chrono::milliseconds limit)
+{
+    if (reaped_)
         return false;
+    if (shellEnded_)
+        failSetUpBecause("the stand-in shell has ended before its job");
+    if (!readableWithin(jobReports_, limit))
+        return false;
+    int status = 0;
+    const ssize_t got = read(jobReports_, &status, sizeof status);
+    if (got < 0)
+        failSetUp("read (the stand-in shell's job report)");
+    if (got != sizeof status) // the shell ends only after it has reported the job's end
+        failSetUpBecause("the stand-in shell " + reapEndedShell() + " before its job had ended");
     if (WIFSTOPPED(status)) {
         stopSignal_ = WSTOPSIG(status);
     } else if (WIFCONTINUED(status)) {
@@ -787,31 +909,34 @@ TerminalSession::Io TerminalSession::io() const
 
 bool TerminalSession::waitForBlockedIn(long long call, std::chrono::milliseconds limit)
 {
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
+    const auto blocked = [this, call] {
         if (blockedIn(call))
-            return true;
-        if (Clock::now() >= deadline || !running())
-            return false;
-        usleep(1000);
-    }
+            return Look::holds();
+        return running() ? Look::notYet() : Look::never("the program has ended");
+    };
+    return static_cast<bool>(waitUntil(Clock::now() + limit, "program blocked in its call", blocked));
 }
 
 int TerminalSession::waitForStop(std::chrono::milliseconds limit)
 {
-    const auto deadline = Clock::now() + limit;
-    while (stopSignal_ == 0 && !reaped_ && Clock::now() < deadline)
-        takeJobReport(20);
+    const auto stopped = [this] {
+        if (reaped_)
+            return Look::never("the job has ended");
+        return Look(stopSignal_ != 0);
+    };
+    waitUntil(Clock::now() + limit, "stop of the job", stopped,
+              [this](std::chrono::milliseconds left) { takeJobReport(left); });
     return reaped_ ? 0 : stopSignal_;
 }
 
 void TerminalSession::askShell(char request)
 {
     // A stop reported meanwhile is the one being ended.
-    while (takeJobReport(0)) {
+    while (takeJobReport(0ms)) {
     }
     stopSignal_ = 0;
-    [[maybe_unused]] const ssize_t wrote = write(shellRequests_, &request, 1);
+    if (write(shellRequests_, &request, 1) != 1)
+        failSetUp("write (a request to the stand-in shell)");
 }
 
 void TerminalSession::continueInForeground()

@@ -219,16 +219,26 @@ public:
     int unreadInput() const;
 
 private:
-    // Moves what the calculator wrote since the last call into the screen.
-    void collectOutput(int waitMilliseconds);
+    // Moves what the calculator wrote since the last call into the screen,
+    // waiting up to `limit` for it to write or for a report of the shell.
+    void collectOutput(std::chrono::milliseconds limit);
+    // Moves all that the terminal holds into the screen.
+    void collectAllOutput();
     // True when the calculator is blocked with no signal pending and, when
     // `call` is not -1, blocked in the system call of that number.
     bool blockedIn(long long call) const;
     // Waits until blockedIn(call); false after `limit` or once it has ended.
     bool waitForBlockedIn(long long call, std::chrono::milliseconds limit);
+    // Takes the shell's first report: its job's process id. Fails the set-up
+    // when the shell's fork failed, or it ended or said nothing in time.
+    pid_t takeJobStart();
     // Takes the next change of the job's state that the shell reports, for
-    // up to `waitMilliseconds`; false when none came.
-    bool takeJobReport(int waitMilliseconds);
+    // up to `limit`; false when none came. Fails the set-up when the shell
+    // has ended without reporting the job's end.
+    bool takeJobReport(std::chrono::milliseconds limit);
+    // Reaps the shell, which has closed its end of the reports, and says how
+    // it ended.
+    std::string reapEndedShell();
     // Tells the shell to continue the job, in the foreground or not.
     void askShell(char request);
 
@@ -236,6 +246,7 @@ private:
     int terminal_ = -1;
     pid_t child_ = -1;       // the calculator
     pid_t shell_ = -1;       // the stand-in shell, with SessionLeader::shell
+    bool shellEnded_ = false; // the shell has ended and been reaped
     int jobReports_ = -1;    // from the shell: the job's wait statuses
     int shellRequests_ = -1; // to the shell: what to do with the job
     int stopSignal_ = 0;     // the signal that stopped the job, while it is stopped
@@ -244,6 +255,11 @@ private:
     termios modeAtStart_{};
     std::string screen_;
 };
+
+// Writes all of `bytes` to `fd`, a write that takes part of them continued;
+// a write that fails fails the set-up, named `call` ("write (the program's
+// input)").
+void writeAll(int fd, const std::string& bytes, const char* call);
 
 // `text` with each CR LF turned into LF; a lone CR or LF stays.
 std::string foldLineEnds(const std::string& text);

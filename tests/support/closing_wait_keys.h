@@ -10,7 +10,8 @@
 //   xdotool key     windows/window_console_test.cpp (Wine's window console);
 //   page key        browser/keys.test.js, through typed_runs_export's JSON.
 // A field left empty says that platform cannot send the key, or has no such
-// report of it; each test skips exactly those rows, naming why.
+// report of it; each suite runs over the rows it can press (the lists after
+// the table), so none skips a case.
 //
 // This is what the tests expect, written apart from the product: it names
 // no product header, and its codes are written out rather than taken from
@@ -20,6 +21,7 @@
 // and run each platform's key tests (CONTRIBUTING.md names them).
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -49,6 +51,11 @@ struct Key {
     std::string notInWineTerminal;
     // How a Windows console reports the press.
     ConsoleReport console;
+    // How Wine's terminal console reports the key press that ends the wait
+    // when it is typed as terminalBytes, where that is not `console`: it
+    // gives a character in the console's OEM code page, and some sequences
+    // it takes as other keys.
+    std::optional<ConsoleReport> wineTerminalReport;
     // xdotool's name of the key or chord in Wine's window console on the
     // X display; empty: not pressed there.
     std::string xdotoolKey;
@@ -68,6 +75,11 @@ struct Key {
     Key& windowsConsole(std::uint16_t virtualKey, char character = '\0')
     {
         console = {virtualKey, character};
+        return *this;
+    }
+    Key& wineTerminal(std::uint16_t virtualKey, char character)
+    {
+        wineTerminalReport = ConsoleReport{virtualKey, character};
         return *this;
     }
     Key& xdotool(std::string key, bool withNumLock = false)
@@ -121,7 +133,14 @@ inline const std::vector<Key>& all()
         Key("Digit", true).terminal("7").windowsConsole('7', '7').page("7"),
         Key("Punctuation", true).terminal(",").windowsConsole(0xBC, ',').page(","),
         Key("Enter", true).terminal("\r").windowsConsole(0x0D, '\r').xdotool("Return").page("Enter"),
-        Key("Escape", true).terminal("\x1b").windowsConsole(0x1B, '\x1b').xdotool("Escape").page("Escape"),
+        // Wine's terminal console hands a lone Escape over without its
+        // character.
+        Key("Escape", true)
+            .terminal("\x1b")
+            .windowsConsole(0x1B, '\x1b')
+            .wineTerminal(0x1B, '\0')
+            .xdotool("Escape")
+            .page("Escape"),
         Key("Space", true).terminal(" ").windowsConsole(0x20, ' ').page("Space"),
         Key("Tab", true).terminal("\t").windowsConsole(0x09, '\t').xdotool("Tab").page("Tab"),
         Key("Backspace", true).terminal("\x7f").windowsConsole(0x08, '\b').page("Backspace"),
@@ -138,29 +157,36 @@ inline const std::vector<Key>& all()
             .xdotool("ctrl+z")
             .page("Control+Z"),
         Key("CtrlBackslash", true).terminal("\x1c", wineInterrupts),
-        Key("CtrlS", true).terminal("\x13"),
-        Key("AltLetter", true).terminal("\x1bq").page("Alt+Q"),
-        // The 2 key of a French keyboard: a character beyond ASCII.
-        Key("AccentedLetter", true).terminal("\xc3\xa9").windowsConsole('2', '\xe9'),
-        Key("ThreeByteCharacter", true).terminal("\xe2\x82\xac"),
-        Key("FourByteCharacter", true).terminal("\xf0\x9f\x98\x80"),
-        Key("AltAccentedLetter", true).terminal("\x1b\xc3\xa9"),
+        Key("CtrlS", true).terminal("\x13").windowsConsole('S', '\x13'),
+        Key("AltLetter", true).terminal("\x1bq").windowsConsole('Q', 'q').page("Alt+Q"),
+        // The 2 key of a French keyboard: a character beyond ASCII, é in the
+        // Windows code page 1252. Wine's terminal console gives it with no
+        // key, in the OEM code page (0x82 in 437 and 850), and ? for a
+        // character that code page lacks.
+        Key("AccentedLetter", true).terminal("\xc3\xa9").windowsConsole('2', '\xe9').wineTerminal(0, '\x82'),
+        Key("ThreeByteCharacter", true).terminal("\xe2\x82\xac").wineTerminal(0, '?'),
+        Key("FourByteCharacter", true).terminal("\xf0\x9f\x98\x80").wineTerminal(0, '?'),
+        Key("AltAccentedLetter", true).terminal("\x1b\xc3\xa9").wineTerminal(0, '\x82'),
 
         // Function keys, cursor and editing keys: they count by their key,
         // with or without a character.
         Key("F1", true).terminal("\x1bOP").windowsConsole(0x70).xdotool("F1").page("F1"),
         Key("F4", true).terminal("\x1bOS").windowsConsole(0x73).page("F4"),
         Key("F5", true).terminal("\x1b[15~").windowsConsole(0x74).page("F5"),
-        Key("ShiftF5", true).terminal("\x1b[15;2~").page("Shift+F5"),
+        Key("ShiftF5", true).terminal("\x1b[15;2~").windowsConsole(0x74).page("Shift+F5"),
         Key("F12", true).terminal("\x1b[24~").windowsConsole(0x7B).page("F12"),
-        Key("LinuxConsoleF1", true).terminal("\x1b[[A"),
+        // Wine's terminal console takes ESC [ [ A for Alt+[ (the [ key,
+        // VK_OEM_4), then A.
+        Key("LinuxConsoleF1", true).terminal("\x1b[[A").windowsConsole(0x70).wineTerminal(0xDB, '['),
         Key("ArrowLeft", true).terminal("\x1b[D").windowsConsole(0x25).page("ArrowLeft"),
         Key("ArrowUp", true).terminal("\x1b[A").windowsConsole(0x26).xdotool("Up").page("ArrowUp"),
         Key("ArrowRight", true).terminal("\x1b[C").windowsConsole(0x27).page("ArrowRight"),
         Key("ArrowDown", true).terminal("\x1b[B").windowsConsole(0x28).page("ArrowDown"),
-        Key("ApplicationArrowLeft", true).terminal("\x1bOD"),
-        Key("CtrlArrowRight", true).terminal("\x1b[1;5C").page("Control+ArrowRight"),
-        Key("AltArrowRxvt", true).terminal("\x1b\x1b[A"),
+        Key("ApplicationArrowLeft", true).terminal("\x1bOD").windowsConsole(0x25),
+        Key("CtrlArrowRight", true).terminal("\x1b[1;5C").windowsConsole(0x27).page("Control+ArrowRight"),
+        // Wine's terminal console takes ESC ESC [ A for Escape, with its
+        // character, then arrow up.
+        Key("AltArrowRxvt", true).terminal("\x1b\x1b[A").windowsConsole(0x26).wineTerminal(0x1B, '\x1b'),
         Key("Home", true).terminal("\x1b[H").windowsConsole(0x24).page("Home"),
         Key("End", true).terminal("\x1b[F").windowsConsole(0x23).page("End"),
         Key("LinuxConsoleEnd", true).terminal("\x1b[4~", wineDropsLinuxConsoleEnd),
@@ -194,6 +220,45 @@ inline const std::vector<Key>& all()
         Key("ImeConvert", false).windowsConsole(0x1C),  // after Escape
     };
     return keys;
+}
+
+// The rows for which `applies` holds.
+inline std::vector<Key> where(bool (*applies)(const Key&))
+{
+    std::vector<Key> rows;
+    for (const Key& key : all())
+        if (applies(key))
+            rows.push_back(key);
+    return rows;
+}
+
+// The keys a terminal sends bytes for. Every one of them ends the wait: a
+// key that leaves it going sends no bytes (key_sequence_test.cpp holds the
+// table to that), so the terminal suites have no case of a key that does not
+// end it.
+inline std::vector<Key> terminalKeys()
+{
+    return where([](const Key& key) { return !key.terminalBytes.empty(); });
+}
+
+// Those of them that Wine's terminal console passes on to the program as
+// keys.
+inline std::vector<Key> wineTerminalKeys()
+{
+    return where([](const Key& key) { return !key.terminalBytes.empty() && key.notInWineTerminal.empty(); });
+}
+
+// The keys a Windows console reports.
+inline std::vector<Key> consoleKeys()
+{
+    return where([](const Key& key) { return key.console.virtualKey != 0; });
+}
+
+// The keys xdotool presses in Wine's window console; each has a console
+// report too, the one that the window console gives the wait.
+inline std::vector<Key> xdotoolKeys()
+{
+    return where([](const Key& key) { return !key.xdotoolKey.empty(); });
 }
 
 // The row named `name`; the table has one for each name a test asks for.

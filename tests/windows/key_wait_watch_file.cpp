@@ -1,40 +1,34 @@
 #include "windows/key_wait_watch_file.h"
 
-#include "support/file_contents.h"
+#include "program/file_if_present.h"
+#include "support/set_up_failure.h"
+#include "support/wait_until.h"
 #include "windows/key_wait_watch.h"
+#include "windows/wine_process.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 KeyWaitWatchFile::KeyWaitWatchFile()
 {
     char folder[] = "/tmp/vexlar-key-watch-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        std::perror("making the key wait's watch folder");
-        return;
-    }
+    if (mkdtemp(folder) == nullptr)
+        failSetUp("mkdtemp (the key wait's watch folder)");
     folder_ = folder;
     path_ = folder_ + "/watch";
 }
 
 KeyWaitWatchFile::~KeyWaitWatchFile()
 {
-    if (folder_.empty())
-        return;
     unlink(path_.c_str());
     rmdir(folder_.c_str());
 }
 
 std::vector<std::string> KeyWaitWatchFile::environment(std::optional<char> typeAhead) const
 {
-    std::string windowsPath = "Z:" + path_;
-    for (char& c : windowsPath)
-        if (c == '/')
-            c = '\\';
-    std::vector<std::string> words{std::string(key_wait_watch::fileVariable) + "=" + windowsPath};
+    std::vector<std::string> words{std::string(key_wait_watch::fileVariable) + "=" + windowsPath(path_)};
     if (typeAhead)
         words.push_back(std::string(key_wait_watch::typeAheadVariable) + "=" + *typeAhead);
     return words;
@@ -43,18 +37,21 @@ std::vector<std::string> KeyWaitWatchFile::environment(std::optional<char> typeA
 std::optional<std::string> KeyWaitWatchFile::waitForLine(const std::string& start,
                                                          std::chrono::milliseconds limit) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
+    std::optional<std::string> found;
+    const auto written = [&] {
         // Only whole lines: the wait writes each with its line end.
         std::istringstream lines(contents());
         std::string line;
         while (std::getline(lines, line) && !lines.eof())
-            if (line.compare(0, start.size(), start) == 0)
-                return line;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+            if (line.compare(0, start.size(), start) == 0) {
+                found = line;
+                return true;
+            }
+        return false;
+    };
+    waiting::waitUntil(std::chrono::steady_clock::now() + limit, "watch line " + start, written,
+                       std::chrono::milliseconds(10));
+    return found;
 }
 
 bool KeyWaitWatchFile::waitUntilTakesKeys(std::chrono::milliseconds limit) const
@@ -81,5 +78,6 @@ bool KeyWaitWatchFile::typeAheadWasPending() const
 
 std::string KeyWaitWatchFile::contents() const
 {
-    return path_.empty() ? std::string() : fileContents(path_);
+    // Not there until the program writes its first line.
+    return fileIfPresent(path_, {ENOENT}).value_or("");
 }

@@ -4,6 +4,8 @@
 // one run of a watched Windows test program, and waits on its lines, so that
 // a test presses a key once, when it is known to reach the wait.
 
+#include "support/closing_wait_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,7 +19,22 @@ struct WatchedEndingKey {
     unsigned character = 0; // the character's code; 0 for none
 };
 
-// A watch file in a folder of its own under /tmp, removed with the object.
+// Success when `ending` is the key press that a console reports as
+// `expected`; else a failure that names both.
+inline ::testing::AssertionResult isThePress(const WatchedEndingKey& ending,
+                                             const closing_wait_keys::ConsoleReport& expected)
+{
+    const unsigned character = static_cast<unsigned char>(expected.character);
+    if (ending.virtualKey == expected.virtualKey && ending.character == character)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "another key ended the wait: virtual key " << ending.virtualKey
+                                         << " character " << ending.character << ", not " << expected.virtualKey
+                                         << " " << character;
+}
+
+// A watch file in a folder of its own under /tmp, removed with the object. A
+// folder that cannot be made, or a file that cannot be read, fails the
+// test's set-up (support/set_up_failure.h).
 class KeyWaitWatchFile {
 public:
     KeyWaitWatchFile();

@@ -1,7 +1,8 @@
 #include "windows/virtual_display.h"
 
+#include "support/wait_until.h"
+
 #include <csignal>
-#include <thread>
 
 namespace {
 
@@ -38,17 +39,17 @@ Command VirtualDisplay::on(const Command& command) const
 
 std::string VirtualDisplay::findWindow(const std::string& title, std::chrono::milliseconds limit) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
+    std::string window;
+    const auto found = [&] {
         const CommandRun search =
             runWithoutTerminal("", on({VEXLAR_XDOTOOL, "search", "--name", "^" + title + "$"}), toolLimit);
         // One window id a line; the first is the one.
         if (succeeded(search) && !search.output.empty())
-            return search.output.substr(0, search.output.find('\n'));
-        if (std::chrono::steady_clock::now() >= deadline)
-            return "";
-        std::this_thread::sleep_for(100ms);
-    }
+            window = search.output.substr(0, search.output.find('\n'));
+        return !window.empty();
+    };
+    waiting::waitUntil(std::chrono::steady_clock::now() + limit, "window " + title, found, 100ms);
+    return window;
 }
 
 std::string VirtualDisplay::describeWindows() const

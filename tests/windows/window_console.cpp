@@ -1,8 +1,11 @@
 #include "windows/window_console.h"
 
+#include "program/file_if_present.h"
 #include "program/proc_files.h"
+#include "support/ends_with.h"
 #include "support/file_contents.h"
 #include "support/set_up_failure.h"
+#include "support/wait_until.h"
 #include "windows/wine_process.h"
 
 #include <cerrno>
@@ -10,7 +13,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -47,7 +49,7 @@ std::string windowConsoleWineProcesses()
 {
     std::string list;
     const std::string prefixVariable = std::string("WINEPREFIX=") + VEXLAR_WINE_PREFIX;
-    for (const pid_t process : listedProcesses()) {
+    for (const pid_t process : listedOwnProcesses()) {
         // Each variable of the environment ends with a NUL, as each word of
         // the command line does.
         const std::string nul(1, '\0');
@@ -163,26 +165,24 @@ std::string WindowConsoleRun::whyNoWindow() const
 
 void WindowConsoleRun::giveInput(const std::string& text)
 {
-    if (input_ >= 0 && write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        std::perror("writing the program's input");
+    writeAll(input_, text, "write (the program's input)");
 }
 
 bool WindowConsoleRun::waitForOutputEnding(const std::string& text, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const std::string shown = output();
-        if (shown.size() >= text.size() && shown.compare(shown.size() - text.size(), text.size(), text) == 0)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline || !running())
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
+    const auto ending = [this, &text] {
+        if (endsWith(output(), text))
+            return waiting::Look::holds();
+        return running() ? waiting::Look::notYet() : waiting::Look::never("Wine's console has ended");
+    };
+    return static_cast<bool>(
+        waiting::waitUntil(std::chrono::steady_clock::now() + limit, "output awaited", ending, 20ms));
 }
 
 std::string WindowConsoleRun::output() const
 {
-    return fileContents(folder_ + "/" + outputName);
+    // Not there until cmd has started the program.
+    return fileIfPresent(folder_ + "/" + outputName, {ENOENT}).value_or("");
 }
 
 bool WindowConsoleRun::press(const std::string& key)

@@ -113,18 +113,11 @@ void reachTheWait(WindowConsoleRun& run, const KeyWaitWatchFile& watch,
 }
 
 // A key of the closing wait's table, pressed on the X keyboard.
-class WindowConsoleKey : public WindowConsole, public ::testing::WithParamInterface<closing_wait_keys::Key> {
-protected:
-    void SetUp() override
-    {
-        if (GetParam().xdotoolKey.empty())
-            GTEST_SKIP() << "the table names no xdotool key for " << GetParam().name;
-        WindowConsole::SetUp();
-    }
-};
+class WindowConsoleKey : public WindowConsole, public ::testing::WithParamInterface<closing_wait_keys::Key> {};
 
 // The key pressed once, after the wait takes keys: it ends the wait with
-// status 0, or the wait goes on and ends at the next letter pressed.
+// status 0, as the console reports it, or the wait goes on and ends at the
+// next letter pressed.
 TEST_P(WindowConsoleKey, PressedOnceEndsTheWaitOrLeavesItWaiting)
 {
     const closing_wait_keys::Key& row = GetParam();
@@ -144,13 +137,16 @@ TEST_P(WindowConsoleKey, PressedOnceEndsTheWaitOrLeavesItWaiting)
         ASSERT_TRUE(run.press("q")) << "xdotool failed";
     }
     const std::optional<WatchedEndingKey> ending = waitForTheEnd(run, watch, keyLimit);
-    if (ending && !row.endsTheWait) {
+    ASSERT_TRUE(ending);
+    if (row.endsTheWait) {
+        EXPECT_TRUE(isThePress(*ending, row.console));
+    } else {
         // By the Q key's code, as Caps Lock makes its character Q.
         EXPECT_EQ(static_cast<unsigned>('Q'), ending->virtualKey) << "the key ended the wait";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, WindowConsoleKey, ::testing::ValuesIn(closing_wait_keys::all()),
+INSTANTIATE_TEST_SUITE_P(Keys, WindowConsoleKey, ::testing::ValuesIn(closing_wait_keys::xdotoolKeys()),
                          closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
 
 TEST_F(WindowConsole, KeysPressedBeforeThePromptDoNotEndTheWait)
@@ -186,14 +182,9 @@ TEST_P(KeyWaitProbeKey, WaitReturnsAndRestoresTheConsoleMode)
     ASSERT_TRUE(run.waitForOutputEnding(dialogue_texts::closingPrompt)) << run.output();
     ASSERT_TRUE(watch.waitUntilTakesKeys(keyLimit)) << "the wait did not begin: " << watch.contents();
     ASSERT_TRUE(run.press(row.xdotoolKey)) << "xdotool failed";
-    if (!row.endsTheWait) {
-        ASSERT_TRUE(run.press("q")) << "xdotool failed";
-    }
     const std::optional<WatchedEndingKey> ending = watch.waitForEndingKey(keyLimit);
     ASSERT_TRUE(ending) << "the key did not end the wait: " << watch.contents();
-    if (!row.endsTheWait) {
-        EXPECT_EQ(static_cast<unsigned>('Q'), ending->virtualKey) << "the key ended the wait";
-    }
+    EXPECT_TRUE(isThePress(*ending, row.console));
     const ProcessEnd end = run.waitForEnd(keyLimit);
     ASSERT_TRUE(end.finished) << "the probe did not end after its wait";
     EXPECT_NE(std::string::npos, run.output().find(key_wait_probe::waitEnded))
@@ -201,7 +192,8 @@ TEST_P(KeyWaitProbeKey, WaitReturnsAndRestoresTheConsoleMode)
     EXPECT_EQ(key_wait_probe::modeRestored, end.exitStatus);
 }
 
-// Ctrl+C would interrupt the program if the wait left it to the console.
+// Keys that end the wait. Ctrl+C would interrupt the program if the wait left
+// it to the console.
 INSTANTIATE_TEST_SUITE_P(Keys, KeyWaitProbeKey,
                          ::testing::Values(closing_wait_keys::named("CtrlC"), closing_wait_keys::named("Escape")),
                          closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);

@@ -3,8 +3,9 @@
 // key events, as a Windows console window does for the keyboard.
 //
 // The keys typed are those of the closing wait's table
-// (support/closing_wait_keys.h) that a terminal sends. Not every key can be
-// checked this way; window_console_test.cpp presses others in Wine's window
+// (support/closing_wait_keys.h) that a terminal sends and Wine's terminal
+// console passes on, each checked by the key press that ended the wait. Not
+// every key can be checked this way; window_console_test.cpp presses others in Wine's window
 // console instead:
 // - Shift, Ctrl, Alt, Caps Lock, Num Lock and Scroll Lock alone send no
 //   bytes through a terminal;
@@ -23,6 +24,7 @@
 
 #include "support/closing_wait_keys.h"
 #include "support/dialogue_texts.h"
+#include "support/ends_with.h"
 #include "windows/key_wait_probe.h"
 #include "windows/key_wait_watch_file.h"
 #include "program/program_process.h"
@@ -62,7 +64,7 @@ bool showsAtEnd(const std::string& shown, const std::string& text)
 {
     const std::string have = visibleCharacters(shown);
     const std::string want = visibleCharacters(text);
-    return have.size() >= want.size() && have.compare(have.size() - want.size(), want.size(), want) == 0;
+    return endsWith(have, want);
 }
 
 // The watched calculator under Wine, reporting to `watch`.
@@ -110,29 +112,22 @@ TEST(WindowsKeyWaitInConsole, TypedDialogueShowsTheFiguresAndWaitsForAKey)
 
 class WindowsKeyWaitKeys : public ::testing::TestWithParam<closing_wait_keys::Key> {};
 
-// The key of the closing wait's table, typed once after the wait takes keys:
-// it ends the wait, or the wait goes on and ends at the next letter typed.
-TEST_P(WindowsKeyWaitKeys, OneKeyTypedOnceEndsTheWaitOrLeavesItWaiting)
+// A key of the closing wait's table that Wine's terminal console passes on
+// (each ends the wait), typed once after the wait takes keys: the wait ends
+// at that key, as Wine's console reports it.
+TEST_P(WindowsKeyWaitKeys, OneKeyTypedOnceEndsTheWait)
 {
     const closing_wait_keys::Key& key = GetParam();
-    if (key.terminalBytes.empty())
-        GTEST_SKIP() << "a terminal sends no bytes for " << key.name;
-    if (!key.notInWineTerminal.empty())
-        GTEST_SKIP() << key.notInWineTerminal;
     KeyWaitWatchFile watch;
     TerminalSession session(watchedCalculator(watch));
     ASSERT_NO_FATAL_FAILURE(answerAndReachTheWait(session, watch));
     session.type(key.terminalBytes);
-    if (!key.endsTheWait) {
-        session.type("k");
-    }
     const std::optional<WatchedEndingKey> ending = waitForTheEnd(session, watch, keyLimit);
-    if (ending && !key.endsTheWait) {
-        EXPECT_EQ(static_cast<unsigned>('k'), ending->character) << "the key ended the wait";
-    }
+    ASSERT_TRUE(ending);
+    EXPECT_TRUE(isThePress(*ending, key.wineTerminalReport.value_or(key.console)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, WindowsKeyWaitKeys, ::testing::ValuesIn(closing_wait_keys::all()),
+INSTANTIATE_TEST_SUITE_P(Keys, WindowsKeyWaitKeys, ::testing::ValuesIn(closing_wait_keys::wineTerminalKeys()),
                          closing_wait_keys::caseName<::testing::TestParamInfo<closing_wait_keys::Key>>);
 
 TEST(WindowsKeyWaitInConsole, KeysTypedBeforeTheWaitDoNotEndIt)

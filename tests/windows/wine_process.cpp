@@ -28,6 +28,18 @@ std::string windowsKeyWaitProbe()
     return VEXLAR_WINDOWS_BUILD_DIR "/tests/key_wait_probe.exe";
 }
 
+std::string windowsConsoleDriver()
+{
+    return VEXLAR_WINDOWS_BUILD_DIR "/tests/console_driver.exe";
+}
+
+std::string windowsPath(const std::string& linuxPath)
+{
+    std::string path = "Z:" + linuxPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 bool allLineEndsAreCrLf(const std::string& text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {

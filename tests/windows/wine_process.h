@@ -23,6 +23,14 @@ std::string windowsWatchedCalculator();
 // The cross-built key-wait probe (key_wait_probe.h): the closing wait alone.
 std::string windowsKeyWaitProbe();
 
+// The console driver (console_driver.h), which runs a program in a console
+// it drives.
+std::string windowsConsoleDriver();
+
+// `linuxPath` as Wine's Windows programs name it: through drive Z:, the root
+// of the Linux tree.
+std::string windowsPath(const std::string& linuxPath);
+
 // True when every LF of `text` is the second byte of a CR LF and no CR
 // stands alone: Windows line ends throughout.
 bool allLineEndsAreCrLf(const std::string& text);

@@ -1,8 +1,10 @@
 // The cross-built calculator under Wine, its entries in a file and no
 // console: the closing wait must end at once, and the output must be the
-// Linux program's, but for CR LF line ends.
+// Linux program's, but for CR LF line ends. Without a standard input or
+// output at all, it ends as well.
 
 #include "program/program_process.h"
+#include "support/dialogue_texts.h"
 #include "support/unattended_runs.h"
 #include "windows/wine_process.h"
 
@@ -33,5 +35,31 @@ TEST_P(WindowsProgramWithoutConsole, WritesTheLinuxScreenWithCrLfAndExitsZero)
 
 INSTANTIATE_TEST_SUITE_P(Runs, WindowsProgramWithoutConsole, ::testing::ValuesIn(unattendedRuns()),
                          UnattendedCaseName());
+
+// No descriptor 0: no entries, every field keeps its starting value, and a
+// read that fails is not made again and again.
+TEST(WindowsProgramWithoutStandardInput, WritesTheScreenOfNoEntriesAndExitsZero)
+{
+    Plumbing plumbing;
+    plumbing.entries = EntriesFrom::closed;
+    const CommandRun run = runWithoutTerminal("", wineCommand(windowsCalculator()), runLimit, plumbing);
+    ASSERT_TRUE(run.end.finished) << "still running after the time limit: the failed read went on";
+    EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
+    EXPECT_EQ(0, run.end.exitStatus);
+    EXPECT_EQ(dialogue_texts::unechoedScreen("0", "nan"), foldLineEnds(run.output));
+}
+
+// No descriptor 1: nothing can be written, and a write that fails is not
+// made again and again.
+TEST(WindowsProgramWithoutStandardOutput, ExitsZero)
+{
+    Plumbing plumbing;
+    plumbing.output = OutputTo::closed;
+    const CommandRun run =
+        runWithoutTerminal(dialogue_texts::exampleInput(), wineCommand(windowsCalculator()), runLimit, plumbing);
+    ASSERT_TRUE(run.end.finished) << "still running after the time limit: the failed write went on";
+    EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
+    EXPECT_EQ(0, run.end.exitStatus);
+}
 
 } // namespace

@@ -109,4 +109,4 @@ function png(size) {
   ]);
 }
 
-module.exports = {svg, png, themeColour: hex(ground)};
+module.exports = {svg, png};

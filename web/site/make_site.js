@@ -1,11 +1,15 @@
 // Writes the calculator's site, a folder for any static web host:
 //   node web/site/make_site.js PAGE FOLDER
 // PAGE is the single page that `make web` builds; FOLDER gets
-//   index.html            the page, with the site's manifest named in it and
-//                         the directives that the manifest, icons and
-//                         worker need added to its Content-Security-Policy
+//   index.html            the page, with the site's manifest, icons, title
+//                         and theme colours named in it and the directives
+//                         that the manifest, icons and worker need added
+//                         to its Content-Security-Policy
 //   manifest.webmanifest  what a browser installs it by
-//   icon.svg, icon-192.png, icon-512.png   its icon (web/site/icon.js)
+//   icon.svg, icon-192.png, icon-512.png, apple-touch-icon.png
+//                         its icon (web/site/icon.js)
+//   screenshot-narrow.png, screenshot-wide.png   the manifest's pictures of
+//                         the page (web/site/screenshots/)
 //   service-worker.js     keeps the site for offline use (its cache name
 //                         carries a hash of the other files)
 // Every byte follows from PAGE and this folder's files, so that two builds
@@ -41,6 +45,15 @@ function withSitePolicy(policy) {
   return directives.map((d) => d.join(' ')).join('; ');
 }
 
+// The manifest, whose names and colours the page repeats for browsers that
+// read them from the page: the home-screen title of Apple's browsers and a
+// theme colour for each colour scheme.
+const manifestBytes = fs.readFileSync(path.join(__dirname, 'manifest.webmanifest'));
+const manifest = JSON.parse(manifestBytes);
+const darkScheme = manifest.user_preferences.color_scheme_dark;
+
+const attribute = (text) => text.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
+
 function sitePage(page) {
   // The single file's empty icon, which keeps browsers from asking for
   // /favicon.ico, gives way to the site's own: of several icons a browser
@@ -56,21 +69,34 @@ function sitePage(page) {
     open + withSitePolicy(policy) + close + '\n' +
     '<link rel="manifest" href="manifest.webmanifest">\n' +
     '<link rel="icon" href="icon.svg" type="image/svg+xml">\n' +
-    '<link rel="apple-touch-icon" href="icon-192.png">\n' +
-    `<meta name="theme-color" content="${icon.themeColour}">`);
+    '<link rel="apple-touch-icon" href="apple-touch-icon.png">\n' +
+    `<meta name="apple-mobile-web-app-title" content="${attribute(manifest.short_name)}">\n` +
+    `<meta name="theme-color" content="${manifest.theme_color}" media="(prefers-color-scheme: light)">\n` +
+    `<meta name="theme-color" content="${darkScheme.theme_color}" media="(prefers-color-scheme: dark)">`);
 }
+
+// The manifest's screenshots of the page, which `make screenshots` takes
+// (web/site/take_screenshots.js) and the repository keeps, one for each
+// form factor, so that the site is made without a browser.
+const screenshots = Object.fromEntries(manifest.screenshots.map(({src, form_factor: form}) =>
+  [src, fs.readFileSync(path.join(__dirname, 'screenshots', `${form}.png`))]));
 
 const files = {
   'index.html': Buffer.from(sitePage(fs.readFileSync(pagePath, 'utf8'))),
-  'manifest.webmanifest': fs.readFileSync(path.join(__dirname, 'manifest.webmanifest')),
+  'manifest.webmanifest': manifestBytes,
   'icon.svg': Buffer.from(icon.svg()),
   'icon-192.png': icon.png(192),
   'icon-512.png': icon.png(512),
+  // The size Apple's home screens take.
+  'apple-touch-icon.png': icon.png(180),
+  ...screenshots,
 };
 const hash = crypto.createHash('sha256');
 for (const name of Object.keys(files).sort())
   hash.update(name).update('\0').update(files[name]).update('\0');
-const site = {version: hash.digest('hex').slice(0, 16), files: ['./', ...Object.keys(files)]};
+// The page is kept once, as './', the address the manifest starts at.
+const site = {version: hash.digest('hex').slice(0, 16),
+              files: ['./', ...Object.keys(files).filter((name) => name !== 'index.html')]};
 const worker = fs.readFileSync(path.join(__dirname, 'service-worker.js'), 'utf8');
 const siteLine = /^const site = .*$/m;
 if (!siteLine.test(worker))

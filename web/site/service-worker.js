@@ -1,17 +1,21 @@
 // The site's service worker: it keeps the site's files for offline use and
 // takes a new version when the site changes. web/site/make_site.js writes
 // the line below into the site's copy: the site's files and a hash of them,
-// so that a changed site gives a changed worker, which the browser installs
-// at the next visit.
+// so that a changed site gives a changed worker.
 'use strict';
 const site = {version: '', files: []};
 
 const cachePrefix = 'vexlar-calc-';
 const cacheName = cachePrefix + site.version;
+// The worker's folder is the site's: './' there is the page, kept once, and
+// index.html is the same page.
+const siteFolder = new URL('./', self.location.href).href;
+const keptUrls = new Set(site.files.map((file) => new URL(file, siteFolder).href));
 
 // A new version keeps all of its files first, fetched past the HTTP cache,
 // and takes over at once: the page is one file, so an open one needs
-// nothing more from the site.
+// nothing more from the site. Should any file not come, or come with an
+// error status, the version is not installed and the one kept stays.
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(cacheName)
     .then((cache) => cache.addAll(site.files.map((file) => new Request(file, {cache: 'reload'}))))
@@ -26,18 +30,28 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The page from the network when it answers, so that a visit online gets
-// the site as it is now, and from the cache when it does not; the manifest
-// and icons from the cache.
+// The URL under which a request's file is kept, or null for one the site
+// does not keep.
+function keptUrl(request) {
+  const url = new URL(request.url);
+  url.search = '';
+  url.hash = '';
+  if (url.href === siteFolder + 'index.html')
+    return siteFolder;
+  return keptUrls.has(url.href) ? url.href : null;
+}
+
+// The site's files come from the cache at once, whatever the host does: a
+// host that is slow, down or answering with an error never keeps the
+// calculator from opening. A new version comes by the worker itself: the
+// browser fetches this script anew on a visit, and a changed one installs
+// the new files beside the page in use, for the visit after. Anything else
+// goes to the network as it would without a worker.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin)
+  const url = request.method === 'GET' ? keptUrl(request) : null;
+  if (url === null)
     return;
-  if (request.mode === 'navigate') {
-    event.respondWith(fetch(request).catch(() => caches.open(cacheName).then((cache) =>
-      cache.match(request, {ignoreSearch: true}).then((kept) => kept || cache.match('./')))));
-    return;
-  }
-  event.respondWith(caches.open(cacheName).then((cache) =>
-    cache.match(request).then((kept) => kept || fetch(request))));
+  event.respondWith(caches.open(cacheName).then((cache) => cache.match(url))
+    .then((kept) => kept || fetch(request)));
 });

@@ -3,7 +3,7 @@
 'use strict';
 
 const { launchBrowser, logText, openPage, waitForLog } = require('../page_driver');
-const { dragWithMouse } = require('./mouse_drag');
+const { dragMouse } = require('./mouse_drag');
 
 const cannot = {};
 
@@ -29,8 +29,7 @@ async function launch() {
           await context.grantPermissions(['clipboard-read', 'clipboard-write']);
           return page.evaluate(() => navigator.clipboard.readText());
         },
-        click: (x, y) => page.mouse.click(x, y),
-        drag: (from, to) => dragWithMouse(page.mouse, from, to),
+        drag: (points) => dragMouse(page.mouse, points),
         log: () => logText(page),
         waitForLog: (how, text) => waitForLog(page, how, text),
         evaluate: (fn, arg) => page.evaluate(fn, arg),

@@ -9,7 +9,7 @@ const assert = require('node:assert/strict');
 const puppeteer = require('puppeteer-core');
 const { deadline, pageUrl } = require('../page_driver');
 const { chordValues, keysWebDriverLacks } = require('./webdriver_keys');
-const { dragWithMouse } = require('./mouse_drag');
+const { dragMouse } = require('./mouse_drag');
 const { waitInPage } = require('./wait_in_page');
 
 // Firefox hands a paste event that a page made itself an empty
@@ -138,8 +138,7 @@ async function launch() {
           await this.press('Control+V');
         },
         copiedText: () => page.evaluate(() => navigator.clipboard.readText()),
-        click: (x, y) => page.mouse.click(x, y),
-        drag: (from, to) => dragWithMouse(page.mouse, from, to),
+        drag: (points) => dragMouse(page.mouse, points),
         log: () => page.evaluate(() => document.querySelector('#screen').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await page.evaluate(waitInPage, [how, text, deadline]);

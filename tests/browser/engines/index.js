@@ -9,10 +9,12 @@
 //                               (console messages among tab.problems),
 //                               'fileRequests' (file: URLs among
 //                               tab.requests), 'key:NAME' (press the key),
-//                               'initScript' and 'javaScriptOff' (open's
-//                               options of those names), 'wasmPolicy' (a
-//                               policy without 'wasm-unsafe-eval' refuses
-//                               the WebAssembly)
+//                               'altGr' (a Ctrl+Alt chord with a character
+//                               gives the key event that character, as
+//                               AltGr does), 'initScript' and
+//                               'javaScriptOff' (open's options of those
+//                               names), 'wasmPolicy' (a policy without
+//                               'wasm-unsafe-eval' refuses the WebAssembly)
 //   await engine.launch()       a browser: {open(options), close()}
 //   await browser.open({url, initScript, javaScriptOff})
 //                               a tab with the page (the file by default),
@@ -25,10 +27,11 @@
 //                               (not where engine.cannot.clipboard says why)
 //     tab.copiedText()          the clipboard's text (not where
 //                               engine.cannot.clipboard says why)
-//     tab.click(x, y)           a click of the mouse's first button at x, y
-//                               of the viewport (CSS pixels)
-//     tab.drag(from, to)        the first button pressed at from {x, y},
-//                               the mouse moved to `to`, and let go there
+//     tab.drag(points)          presses the mouse's main button at the first
+//                               of the points ({x, y}, CSS pixels from the
+//                               viewport's corner), moves through the rest
+//                               and releases it at the last: one point is a
+//                               click
 //     tab.log()                 the console's text
 //     tab.waitForLog(how, text) waits until the console's text is `text`
 //                               ('equal'), ends with it ('ending') or holds

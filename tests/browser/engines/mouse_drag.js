@@ -1,13 +1,14 @@
-// A drag with the first button, for the engines whose drivers give a mouse
-// with move(x, y, {steps}), down() and up() (playwright's and puppeteer's):
-// pressed at `from`, moved to `to` in a few steps, let go there.
+// A press of the mouse's main button at the first of `points`, moves
+// through the rest and the release at the last, through the mouse of
+// playwright or puppeteer, which share these calls.
 'use strict';
 
-async function dragWithMouse(mouse, from, to) {
-  await mouse.move(from.x, from.y);
+async function dragMouse(mouse, points) {
+  await mouse.move(points[0].x, points[0].y);
   await mouse.down();
-  await mouse.move(to.x, to.y, {steps: 4});
+  for (const {x, y} of points.slice(1))
+    await mouse.move(x, y);
   await mouse.up();
 }
 
-module.exports = { dragWithMouse };
+module.exports = { dragMouse };

@@ -36,6 +36,8 @@ const cannot = {
   javaScriptOff: 'classic WebDriver cannot turn JavaScript off, and MiniBrowser has no option for it',
   wasmPolicy: "WebKitGTK compiles WebAssembly under a Content-Security-Policy without 'wasm-unsafe-eval'",
 };
+cannot.altGr = "a Ctrl+Alt chord that WebKitWebDriver presses reaches the page with the unshifted keycap's " +
+               'key (2 for @, [ for {), so no character that AltGr types can be pressed';
 for (const key of keysWebDriverLacks)
   cannot[`key:${key}`] = `WebDriver's table of keys has no ${key}, so no WebDriver client can press it`;
 
@@ -178,9 +180,6 @@ async function launch() {
   });
   const execute = (fn, arg) => client.executeScript(`return (${fn})(arguments[0]);`, [arg]);
   const keyActions = (actions) => client.performActions([{type: 'key', id: 'keyboard', actions}]);
-  const mouseActions = (actions) => client.performActions([{type: 'pointer', id: 'mouse',
-                                                            parameters: {pointerType: 'mouse'}, actions}]);
-  const moveTo = ({x, y}) => ({type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport'});
 
   return {
     async open({url = pageUrl} = {}) {
@@ -202,6 +201,16 @@ async function launch() {
         },
         type: (text) => keyActions([...text].flatMap((value) => [{type: 'keyDown', value},
                                                                 {type: 'keyUp', value}])),
+        drag: (points) => client.performActions([{
+          type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
+          actions: [
+            {type: 'pointerMove', origin: 'viewport', x: Math.round(points[0].x), y: Math.round(points[0].y)},
+            {type: 'pointerDown', button: 0},
+            ...points.slice(1).map(({x, y}) => ({type: 'pointerMove', origin: 'viewport', x: Math.round(x),
+                                                 y: Math.round(y)})),
+            {type: 'pointerUp', button: 0},
+          ],
+        }]),
         log: () => execute(() => document.querySelector('#screen').textContent),
         async waitForLog(how, text) {
           const {ok, shown} = await execute(waitInPage, [how, text, deadline]);
@@ -209,10 +218,6 @@ async function launch() {
                         `it shows:\n${JSON.stringify(shown)}`);
         },
         evaluate: execute,
-        click: (x, y) => mouseActions([moveTo({x, y}), {type: 'pointerDown', button: 0},
-                                       {type: 'pointerUp', button: 0}]),
-        drag: (from, to) => mouseActions([moveTo(from), {type: 'pointerDown', button: 0}, moveTo(to),
-                                          {type: 'pointerUp', button: 0}]),
         // The one window of the session is the next test's tab: it leaves
         // the page for an empty one, so that the next opens it afresh.
         async close() {

@@ -1,11 +1,14 @@
-// The watched key wait's reports: lines appended to the file that the
-// environment names (key_wait_watch.h), each written whole and closed, so
-// that the test reads it while the program runs.
+// The watch points of the closing wait (keyboard/key_wait_watch_points_win32.h)
+// in its watched build: lines appended to the file that the environment
+// names (key_wait_watch.h), each written whole and closed, so that the test
+// reads it while the program runs.
 
-#include "windows/key_wait_watch_hooks.h"
+#include "keyboard/key_wait_watch_points_win32.h"
 
+#include "support/wait_until.h"
 #include "windows/key_wait_watch.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -51,29 +54,29 @@ bool keyPressPending(HANDLE device, char character)
 
 } // namespace
 
-void keyWaitAboutToDiscard(void* device)
+namespace vexlar::key_wait_watch_points {
+
+// Holds until the type-ahead that the test named is in the console.
+void aboutToDiscard(void* device)
 {
     const char* typeAhead = std::getenv(key_wait_watch::typeAheadVariable);
     if (typeAhead == nullptr || typeAhead[0] == '\0')
         return;
-    const ULONGLONG deadline = GetTickCount64() + key_wait_watch::typeAheadLimitMs;
-    while (!keyPressPending(device, typeAhead[0])) {
-        if (GetTickCount64() >= deadline) {
-            report(key_wait_watch::typeAheadMissing);
-            return;
-        }
-        Sleep(10);
-    }
-    report(key_wait_watch::typeAheadPending);
+    const bool pending = static_cast<bool>(waiting::waitUntil(
+        waiting::Clock::now() + std::chrono::milliseconds(key_wait_watch::typeAheadLimitMs), "type-ahead",
+        [device, typeAhead] { return keyPressPending(device, typeAhead[0]); }, std::chrono::milliseconds(10)));
+    report(pending ? key_wait_watch::typeAheadPending : key_wait_watch::typeAheadMissing);
 }
 
-void keyWaitTakesKeys()
+void takesKeys()
 {
     report(key_wait_watch::takesKeys);
 }
 
-void keyWaitEndedBy(const vexlar::ConsoleInputEvent& event)
+void endedBy(const ConsoleInputEvent& event)
 {
     report(std::string(key_wait_watch::endedBy) + " " + std::to_string(event.virtualKey) + " " +
            std::to_string(static_cast<unsigned char>(event.character)));
 }
+
+} // namespace vexlar::key_wait_watch_points
