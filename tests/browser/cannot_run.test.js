@@ -1,9 +1,10 @@
 // Where the calculator cannot run, the page says so: with JavaScript off,
-// a text on the page; with no WebAssembly, with the browser refusing to
-// compile it (a Content-Security-Policy without 'wasm-unsafe-eval'), or
-// with the program aborting, one line in the console, and neither the
-// input nor the page's keys take anything more. In the engine that
-// VEXLAR_BROWSER_ENGINE names (engines/index.js).
+// a text on the page; with no WebAssembly, with the page's host refusing to
+// let it compile (a Content-Security-Policy header of its own without
+// 'wasm-unsafe-eval'), or with the program aborting, one line in the
+// console, and neither the input nor the page's keys take anything more;
+// New after an abort gives back a console that looks and works as at the
+// start. In the engine that VEXLAR_BROWSER_ENGINE names (engines/index.js).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -15,12 +16,13 @@ let browser;
 before(async () => { browser = await engine.launch(); });
 after(async () => { await browser.close(); });
 
-// What is left to type into: the input, if it takes text, and the page's
-// keys that are shown.
+// What is left to type into: the input, if it takes text, the page's keys
+// that are shown, and whether the cursor is drawn.
 const whatTakesKeys = (tab) => tab.evaluate(() => ({
   input: !document.getElementById('keys').disabled,
   keys: [...document.querySelectorAll('#touch-keys button')]
     .filter((button) => button.getClientRects().length > 0).map((button) => button.id),
+  cursor: document.getElementById('cursor').getClientRects().length > 0,
 }));
 
 // Waits until the console shows `line` as its one line, and then that a
@@ -47,18 +49,23 @@ test('with JavaScript off, the page says it needs it and where the downloads are
 test('with no WebAssembly, one line says so, and nothing takes keys', {skip: engine.cannot.initScript}, async () => {
   const tab = await browser.open({initScript: () => { delete window.WebAssembly; }});
   await assertOneLine(tab, /^This browser cannot run the calculator: it has no WebAssembly, or has it turned off\.\n$/);
-  assert.deepEqual(await whatTakesKeys(tab), {input: false, keys: []});
+  assert.deepEqual(await whatTakesKeys(tab), {input: false, keys: [], cursor: false});
   await tab.close();
 });
 
-test('with WebAssembly refused by the policy, one line says so, and nothing takes keys',
+test('with WebAssembly refused by the host\'s own policy, one line says the host refused it, and nothing takes keys',
      {skip: engine.cannot.wasmPolicy}, async () => {
+  // Stricter than the page's: its inline scripts run, its WebAssembly not.
   const server = await servePage({headers: {'Content-Security-Policy': "script-src 'unsafe-inline'"}});
-  const tab = await browser.open({url: server.url});
-  await assertOneLine(tab, /^This browser refused to start the calculator \(.*\)\.\n$/);
-  assert.deepEqual(await whatTakesKeys(tab), {input: false, keys: []});
-  await tab.close();
-  await server.close();
+  try {
+    const tab = await browser.open({url: server.url});
+    await assertOneLine(tab, new RegExp("^This page's host refused to start the calculator: the policy it sends " +
+                                        "with the page allows no WebAssembly \\('wasm-unsafe-eval'\\)\\.\n$"));
+    assert.deepEqual(await whatTakesKeys(tab), {input: false, keys: [], cursor: false});
+    await tab.close();
+  } finally {
+    await server.close();
+  }
 });
 
 // Keeps, as window.abortProgram, the runtime's abort that the program calls
@@ -76,22 +83,33 @@ const keepAbort = () => {
   };
 };
 
-test('with the program aborting, one line says so below what it showed, and New starts over',
-     {skip: engine.cannot.initScript}, async () => {
-  const tab = await browser.open({initScript: keepAbort});
-  const start = texts.heading + texts.prompts[0];
-  await tab.waitForLog('equal', start);
-  await tab.evaluate(() => { setTimeout(window.abortProgram); });
-  const stoppedLine = 'The calculator stopped on an error. New starts it again.\n';
-  await tab.waitForLog('equal', start + '\n' + stoppedLine);
-  await tab.type('3');
-  await tab.press('Enter');
-  assert.equal(await tab.log(), start + '\n' + stoppedLine);
-  assert.deepEqual(await whatTakesKeys(tab), {input: false, keys: ['new']});
-  await tab.evaluate(() => document.getElementById('new').click());
-  await tab.waitForLog('equal', start);
-  await tab.type('3');
-  await tab.press('Enter');
-  await tab.waitForLog('equal', start + '3\n' + texts.prompts[1]);
-  await tab.close();
-});
+// With a mouse the page shows New alone; on a touch screen − and Enter too.
+const screens = [
+  {name: 'with a mouse', touchScreen: false, keysAtWork: ['new']},
+  {name: 'on a touch screen', touchScreen: true, keysAtWork: ['new', 'minus', 'enter']},
+];
+
+for (const {name, touchScreen, keysAtWork} of screens) {
+  test(`${name}, with the program aborting, one line says so below what it showed, and New starts over ` +
+       'with the cursor and the keys back', {skip: (touchScreen && engine.cannot.touchScreen) || engine.cannot.initScript},
+       async () => {
+    const tab = await browser.open({initScript: keepAbort, touchScreen});
+    const start = texts.heading + texts.prompts[0];
+    await tab.waitForLog('equal', start);
+    assert.deepEqual(await whatTakesKeys(tab), {input: true, keys: keysAtWork, cursor: true}, 'at the start');
+    await tab.evaluate(() => { setTimeout(window.abortProgram); });
+    const stoppedLine = 'The calculator stopped on an error. New starts it again.\n';
+    await tab.waitForLog('equal', start + '\n' + stoppedLine);
+    await tab.type('3');
+    await tab.press('Enter');
+    assert.equal(await tab.log(), start + '\n' + stoppedLine);
+    assert.deepEqual(await whatTakesKeys(tab), {input: false, keys: ['new'], cursor: false}, 'stopped');
+    await tab.evaluate(() => document.getElementById('new').click());
+    await tab.waitForLog('equal', start);
+    assert.deepEqual(await whatTakesKeys(tab), {input: true, keys: keysAtWork, cursor: true}, 'after New');
+    await tab.type('3');
+    await tab.press('Enter');
+    await tab.waitForLog('equal', start + '3\n' + texts.prompts[1]);
+    await tab.close();
+  });
+}

@@ -59,14 +59,22 @@ async function launchBrowser() {
   });
 }
 
-// A static server of the page alone on 127.0.0.1, on a port the system
-// picks, answering with `headers` besides its type: {url, close()}.
-async function servePage({headers = {}} = {}) {
-  const body = fs.readFileSync(pagePath);
+// A static server of the page on 127.0.0.1, on a port the system picks,
+// answering with `headers` besides its type, the page's text as
+// `rewrite(text)` makes it (as it is by default), and `files` beside it
+// ({'/name': {type, body}}): {url, requested, close()}, `requested` the
+// paths asked for.
+async function servePage({headers = {}, rewrite = (text) => text, files = {}} = {}) {
+  const body = rewrite(fs.readFileSync(pagePath, 'utf8'));
+  const requested = [];
   const server = http.createServer((request, response) => {
+    requested.push(request.url);
     if (request.url === '/vexlar-calc.html') {
       response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8', ...headers});
       response.end(body);
+    } else if (Object.hasOwn(files, request.url)) {
+      response.writeHead(200, {'Content-Type': files[request.url].type});
+      response.end(files[request.url].body);
     } else {
       response.writeHead(404);
       response.end();
@@ -75,8 +83,20 @@ async function servePage({headers = {}} = {}) {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/vexlar-calc.html`,
+    requested,
     close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
   };
+}
+
+// The page's text with `script` (a function's source, called) as its first
+// script, before its policy, which governs only what follows it: how a
+// driver with no way to run a script ahead of the page's own (classic
+// WebDriver) has one run there.
+function withFirstScript(page, script) {
+  const charset = '<meta charset="utf-8">\n';
+  if (!page.includes(charset))
+    throw new Error('the page has no <meta charset="utf-8"> to put a script after');
+  return page.replace(charset, `${charset}<script>(${script})();</script>\n`);
 }
 
 // Opens the page at `url` (the file by default) in a new browser context
@@ -172,6 +192,7 @@ function suiteBrowser() {
 const phoneProfile = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
 module.exports = {
-  pageUrl, deadline, texts, betweenRuns, launchBrowser, suiteBrowser, phoneProfile, servePage, openPage, logText,
+  pageUrl, deadline, texts, betweenRuns, launchBrowser, suiteBrowser, phoneProfile, servePage, withFirstScript,
+  openPage, logText,
   waitForLog, waitForLogEqual, waitForLogEnding, typeKeys, reachTheWait,
 };

@@ -250,6 +250,10 @@ var vexlarTerminal = (function () {
   }
 
   function takeKey(event) {
+    // The input is disabled once the program stops, but a browser may
+    // still hand it the keys pressed before it moves the focus away.
+    if (runStopped)
+      return;
     if (event.isComposing || event.keyCode === 229)
       return; // a phone keyboard's key: it arrives as input
     if (keyWait) {

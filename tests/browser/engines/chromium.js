@@ -2,7 +2,7 @@
 // headless, driven by playwright-core as page_driver.js opens it.
 'use strict';
 
-const { launchBrowser, logText, openPage, waitForLog } = require('../page_driver');
+const { launchBrowser, logText, openPage, phoneProfile, waitForLog } = require('../page_driver');
 const { dragMouse } = require('./mouse_drag');
 
 const cannot = {};
@@ -10,9 +10,10 @@ const cannot = {};
 async function launch() {
   const browser = await launchBrowser();
   return {
-    async open({url, initScript = null, javaScriptOff = false} = {}) {
+    async open({url, initScript = null, javaScriptOff = false, touchScreen = false} = {}) {
       const {page, context, requests, problems} = await openPage(browser, {
-        ...(url === undefined ? {} : {url}), initScript, contextOptions: {javaScriptEnabled: !javaScriptOff},
+        ...(url === undefined ? {} : {url}), initScript,
+        contextOptions: {...(touchScreen ? phoneProfile : {}), javaScriptEnabled: !javaScriptOff},
       });
       return {
         page,

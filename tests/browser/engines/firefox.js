@@ -19,6 +19,8 @@ const cannot = {
   fileRequests: "Firefox's WebDriver BiDi reports no request for a file: URL",
   javaScriptOff: "Firefox's WebDriver BiDi has no emulation.setScriptingEnabled, and the javascript.enabled " +
                  'preference would turn it off in the whole browser that the suite shares',
+  touchScreen: "Firefox's WebDriver BiDi emulates no touch screen, and the ui.primaryPointerCapabilities " +
+               'preference would make one of the whole browser that the suite shares',
 };
 for (const key of keysWebDriverLacks)
   cannot[`key:${key}`] = `WebDriver's table of keys has no ${key}, so no WebDriver client can press it`;

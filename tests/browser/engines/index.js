@@ -14,12 +14,14 @@
 //                               AltGr does), 'initScript' and
 //                               'javaScriptOff' (open's options of those
 //                               names), 'wasmPolicy' (a policy without
-//                               'wasm-unsafe-eval' refuses the WebAssembly)
+//                               'wasm-unsafe-eval' refuses the WebAssembly),
+//                               'touchScreen' (open's option)
 //   await engine.launch()       a browser: {open(options), close()}
-//   await browser.open({url, initScript, javaScriptOff})
+//   await browser.open({url, initScript, javaScriptOff, touchScreen})
 //                               a tab with the page (the file by default),
 //                               running initScript (a function) before the
-//                               page's scripts, or with JavaScript off:
+//                               page's scripts, with JavaScript off, or on
+//                               a phone's touch screen:
 //     tab.press(chord)          presses a key by name as a real key event
 //                               ('Enter', 'Control+C', 'Shift+A', 'a')
 //     tab.type(text)            types characters, one key press each

@@ -10,7 +10,9 @@
 // Classic WebDriver shows neither the page's requests nor its console, so
 // every http and https request goes through a proxy of this module, which
 // records it, passes those for 127.0.0.1 on (the tests' own server) and
-// refuses the rest. No file: request and no console message is seen.
+// refuses the rest. No file: request and no console message is seen. Nor
+// can it run a script in a page before the page's own: for that, the page
+// is served with the script put in first.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -22,7 +24,7 @@ const net = require('node:net');
 process.env.WDIO_LOG_LEVEL = process.env.WDIO_LOG_LEVEL || 'warn';
 // The CommonJS face of the package: its class, whose newSession loads the rest.
 const WebDriver = require('webdriver');
-const { deadline, pageUrl } = require('../page_driver');
+const { deadline, pageUrl, servePage, withFirstScript } = require('../page_driver');
 const { chordValues, keysWebDriverLacks } = require('./webdriver_keys');
 const { waitInPage } = require('./wait_in_page');
 
@@ -32,9 +34,10 @@ const cannot = {
   fileRequests: 'classic WebDriver shows no requests, and the proxy that sees them for the test sees no file: URL',
   clipboard: 'WebKit refuses a clipboard write or read that no user gesture started, and WebKitWebDriver cannot ' +
              'grant one, so the test can neither put text on the clipboard for Ctrl+V to paste nor read a copy',
-  initScript: 'classic WebDriver has no way to run a script in a page before its own',
   javaScriptOff: 'classic WebDriver cannot turn JavaScript off, and MiniBrowser has no option for it',
   wasmPolicy: "WebKitGTK compiles WebAssembly under a Content-Security-Policy without 'wasm-unsafe-eval'",
+  touchScreen: 'WebKitWebDriver emulates no touch screen, and MiniBrowser on a display with a mouse has a fine ' +
+               'pointer alone',
 };
 cannot.altGr = "a Ctrl+Alt chord that WebKitWebDriver presses reaches the page with the unshifted keycap's " +
                'key (2 for @, [ for {), so no character that AltGr types can be pressed';
@@ -65,14 +68,37 @@ function lineOf(stream, pattern, what) {
   });
 }
 
-// A child process that is stopped with the browser; resolves when it ended.
-function stop(child) {
+// Resolves when `child` has ended, or fails after `within` ms, naming it.
+function ended(child, what, within) {
   if (child.exitCode !== null || child.signalCode !== null)
     return Promise.resolve();
-  return new Promise((resolve) => {
-    child.once('exit', resolve);
-    child.kill('SIGTERM');
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      child.off('exit', onExit);
+      reject(new Error(`${what} (pid ${child.pid}) did not end within ${within} ms`));
+    }, within);
+    const onExit = () => {
+      clearTimeout(timer);
+      resolve();
+    };
+    child.once('exit', onExit);
   });
+}
+
+// Stops a child process of this module's that is stopped with the browser:
+// SIGTERM, and SIGKILL should it not end within the deadline; fails, naming
+// the process, if it has not ended then either.
+async function stop(child, what) {
+  if (child.exitCode !== null || child.signalCode !== null)
+    return;
+  child.kill('SIGTERM');
+  try {
+    await ended(child, what, deadline);
+  } catch (error) {
+    child.kill('SIGKILL');
+    await ended(child, `${what}, sent SIGKILL after SIGTERM,`, deadline);
+    throw error;
+  }
 }
 
 // An X display of its own: Xvfb picks a free display number and writes it to
@@ -178,11 +204,25 @@ async function launch() {
       },
     },
   });
+  // The pages served for tabs not closed (a test that failed), closed with
+  // the browser: a server left listening would keep the suite's process on.
+  const pageServers = new Set();
   const execute = (fn, arg) => client.executeScript(`return (${fn})(arguments[0]);`, [arg]);
   const keyActions = (actions) => client.performActions([{type: 'key', id: 'keyboard', actions}]);
 
   return {
-    async open({url = pageUrl} = {}) {
+    async open({url, initScript = null} = {}) {
+      // Classic WebDriver runs no script ahead of the page's own: the page
+      // is served for this tab with the script put in as its first.
+      let pageServer = null;
+      if (initScript) {
+        if (url !== undefined)
+          throw new Error('webkit.js runs an initScript in the page itself only, which it serves: give no url');
+        pageServer = await servePage({rewrite: (page) => withFirstScript(page, initScript)});
+        pageServers.add(pageServer);
+        url = pageServer.url;
+      }
+      url = url || pageUrl;
       const requests = [];
       const problems = [];
       onRequest = (wanted) => {
@@ -223,14 +263,22 @@ async function launch() {
         async close() {
           onRequest = () => {};
           await client.navigateTo('about:blank');
+          if (pageServer) {
+            pageServers.delete(pageServer);
+            await pageServer.close();
+          }
         },
       };
     },
     async close() {
       await client.deleteSession().catch(() => {});
-      await stop(driver);
-      await new Promise((resolve) => { proxy.closeAllConnections(); proxy.close(resolve); });
-      await stop(display.process);
+      try {
+        await stop(driver, 'WebKitWebDriver');
+      } finally {
+        await Promise.all([...pageServers].map((server) => server.close()));
+        await new Promise((resolve) => { proxy.closeAllConnections(); proxy.close(resolve); });
+        await stop(display.process, 'Xvfb');
+      }
     },
   };
 }
