@@ -2,11 +2,16 @@
 // static server on 127.0.0.1, at the host's root and under a sub-path as a
 // project's pages are, in chromium with a profile of its own kept across
 // visits: it is installable, a visit keeps it, so that a reload offline
-// still gives a whole run; once kept, it opens at once whatever the host
-// does (down, answering with an error, or never answering); and after the
-// site has changed, a later visit gets the new page, whose worker drops the
-// old version's cache. The site's page names what an installed app shows.
-// The single file served alone registers no worker.
+// still gives a whole run, also at an address with a query string; once
+// kept, it opens at once whatever the host does (down, answering with an
+// error, or never answering); and after the site has changed, a later visit
+// gets the new page, whose worker drops the old version's cache, but never
+// the old page under the new version (a host's edge cache still serving
+// it). The site's page names what an installed app shows. The single file
+// served alone registers no worker. make_site.js writes only into a new or
+// empty folder or over an earlier site. In chromium alone: the other
+// engines' drivers here can neither take a page offline nor keep a profile
+// from one visit to the next.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -29,6 +34,39 @@ function buildSite(page, folder) {
   const version = /^const site = (\{.*\});$/m.exec(fs.readFileSync(path.join(folder, 'service-worker.js'), 'utf8'));
   assert.ok(version, `${folder}/service-worker.js names no site version`);
   return JSON.parse(version[1]).version;
+}
+
+// What the worker of the page's registration does with the version the
+// host now serves: 'redundant' where it did not install, 'activated' where
+// it took over; asked of the browser at once, and awaited until the deadline.
+async function newWorkerOutcome(page) {
+  const outcome = await page.evaluate(async (deadline) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const found = new Promise((resolve) =>
+      registration.addEventListener('updatefound', () => resolve(registration.installing), {once: true}));
+    const underWay = registration.installing; // the browser's own check, on the visit
+    registration.update().catch(() => {});
+    const timeUp = (what) => new Promise((resolve) => setTimeout(() => resolve(what), deadline));
+    const worker = underWay || await Promise.race([found, timeUp(null)]);
+    if (!worker)
+      return `no new worker within ${deadline} ms`;
+    const settled = () => worker.state === 'redundant' || worker.state === 'activated';
+    if (settled())
+      return worker.state;
+    return Promise.race([
+      new Promise((resolve) => worker.addEventListener('statechange', () => settled() && resolve(worker.state))),
+      timeUp(`the new worker still ${worker.state} after ${deadline} ms`),
+    ]);
+  }, deadline);
+  return outcome;
+}
+
+// The title of the page that a version's cache keeps as './'.
+function keptTitle(page, version) {
+  return page.evaluate(async (name) => {
+    const kept = await caches.match('./', {cacheName: name});
+    return kept ? /<title>([^<]*)<\/title>/.exec(await kept.text())[1] : null;
+  }, `vexlar-calc-${version}`);
 }
 
 // Waits until the page's caches are named `expected`, and no more: the
@@ -67,11 +105,14 @@ let changedVersion;
 before(() => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'vexlar-site-'));
   firstVersion = buildSite(process.env.VEXLAR_WEB_PAGE, path.join(work, 'first'));
-  // The same page but for one byte more in its title.
+  // The same page but for one byte more in its title, and one more at the
+  // end of its first script, which its own policy's hash then no longer
+  // allows: the site's copy runs only if make_site.js hashes it anew.
   const changedPage = path.join(work, 'changed.html');
   const page = fs.readFileSync(process.env.VEXLAR_WEB_PAGE, 'utf8');
   assert.ok(page.includes('<title>Vexlar Calculator</title>'));
-  fs.writeFileSync(changedPage, page.replace('<title>Vexlar Calculator</title>', '<title>Vexlar Calculator.</title>'));
+  fs.writeFileSync(changedPage, page.replace('<title>Vexlar Calculator</title>', '<title>Vexlar Calculator.</title>')
+    .replace('</script>', '\n</script>'));
   changedVersion = buildSite(changedPage, path.join(work, 'changed'));
   assert.notEqual(changedVersion, firstVersion, 'a changed page gives the same worker');
 });
@@ -162,6 +203,59 @@ for (const base of ['/', '/vexlar-calc/']) {
     }));
 }
 
+// A shared link (?ref=...) or a launcher may add a query string: the page
+// is kept once, under its folder's address, whatever follows it.
+test('offline, the kept site opens and runs a whole city at an address with a query string', () =>
+  afterInstall('/vexlar-calc/', async (site, context, tab, problems) => {
+    await context.setOffline(true);
+    for (const address of ['?ref=x', 'index.html?x']) {
+      const load = await tab.goto(site.url + address);
+      assert.ok(load.fromServiceWorker(), `${address}: the page offline did not come from the worker`);
+      await wholeRun(tab);
+    }
+    assert.deepEqual(problems, []);
+  }));
+
+// A host's edge cache may serve the old page for a while after the new
+// worker (GitHub Pages keeps a file for 10 minutes): the new version must
+// then not install, and the old one stays whole, until the host serves the
+// new page too.
+test('a new worker beside the old page keeps the old version whole, and a visit after the host catches up ' +
+     'takes the new one', () =>
+  afterInstall('/vexlar-calc/', async (site, context, tab, problems) => {
+    site.folder = path.join(work, 'changed');
+    site.from = {'index.html': path.join(work, 'first')};
+    await tab.goto(site.url);
+    await waitForLogEqual(tab, texts.heading + texts.prompts[0]);
+    assert.equal(await newWorkerOutcome(tab), 'redundant', 'the new version installed with the old page');
+    await waitForCaches(tab, [`vexlar-calc-${firstVersion}`]);
+    assert.equal(await keptTitle(tab, firstVersion), 'Vexlar Calculator');
+    await tab.goto(site.url);
+    assert.equal(await tab.title(), 'Vexlar Calculator');
+
+    site.from = {};
+    await tab.goto(site.url);
+    await waitForCaches(tab, [`vexlar-calc-${changedVersion}`]);
+    assert.equal(await keptTitle(tab, changedVersion), 'Vexlar Calculator.');
+    await tab.goto(site.url);
+    assert.equal(await tab.title(), 'Vexlar Calculator.');
+    await wholeRun(tab);
+    assert.deepEqual(problems, []);
+  }));
+
+// Whatever took the version's cache (the browser short of room, or a newer
+// version's activation while this worker still answered), the worker does
+// not make it anew: an empty cache of a version that no activation will
+// delete again.
+test('with its cache gone, the worker answers from the host and makes no cache anew', () =>
+  afterInstall('/', async (site, context, tab) => {
+    await tab.evaluate((name) => caches.delete(name), `vexlar-calc-${firstVersion}`);
+    const load = await tab.reload();
+    assert.ok(load.fromServiceWorker(), 'the page did not come through the worker');
+    await waitForLogEqual(tab, texts.heading + texts.prompts[0]);
+    assert.deepEqual(await tab.evaluate(() => caches.keys()), []);
+  }));
+
 // Each in turn, on the same kept site: a failure of one leaves the page kept
 // for the next.
 const hostFaults = [
@@ -225,18 +319,82 @@ test('the site\'s page names what an installed app shows', async () => {
   }
 });
 
+// Served beside a worker that it could register (the site's, which would
+// install), the single file never asks for it. The page registers on its
+// load event, and the worker's request would follow at once: what does not
+// come within the hold after the load does not come.
+const registrationHold = 2000;
 test('the single file served alone registers no worker', async () => {
   const browser = await launchBrowser();
-  const server = await servePage();
+  const worker = fs.readFileSync(path.join(work, 'first', 'service-worker.js'));
+  const server = await servePage({files: {'/service-worker.js': {type: 'text/javascript', body: worker}}});
   try {
     const {page, problems} = await openPage(browser, {url: server.url});
     await waitForLogEqual(page, texts.heading + texts.prompts[0]);
     await page.waitForFunction(() => document.readyState === 'complete', null, {timeout: deadline});
+    const registered = await page.evaluate((hold) => Promise.race([
+      navigator.serviceWorker.ready.then(() => 'a worker is ready'),
+      new Promise((resolve) => setTimeout(() => resolve('none'), hold)),
+    ]), registrationHold);
+    assert.equal(registered, 'none');
+    assert.deepEqual(server.requested, ['/vexlar-calc.html']);
     assert.deepEqual(await page.evaluate(() => navigator.serviceWorker.getRegistrations().then((r) => r.length)), 0);
     assert.equal(await page.locator('link[rel="manifest"]').count(), 0);
     assert.deepEqual(problems, []);
   } finally {
     await browser.close();
     await server.close();
+  }
+});
+
+// make_site.js PAGE FOLDER in each kind of folder: where FOLDER holds
+// anything but an earlier site, it writes nothing and leaves every file
+// there as it was, `.` (a checkout) among them.
+test('make_site.js writes a new or empty folder or over an earlier site, and refuses any other', () => {
+  const sandbox = path.join(work, 'folders');
+  fs.mkdirSync(sandbox);
+  const earlierSite = (folder) => fs.cpSync(path.join(work, 'changed'), folder, {recursive: true});
+  const keepMe = (file) => fs.writeFileSync(file, 'keep me');
+  const cases = [
+    {name: 'a folder not there yet', folder: 'fresh', writes: true},
+    {name: 'an empty folder', folder: 'empty', make: (f) => fs.mkdirSync(f), writes: true},
+    {name: 'an earlier site', folder: 'earlier', make: earlierSite, writes: true},
+    {name: 'a folder with a file of its own', folder: 'victim',
+     make: (f) => { fs.mkdirSync(f); keepMe(path.join(f, 'notes.txt')); }, writes: false},
+    {name: 'an earlier site with a file of its own', folder: 'site-and-notes',
+     make: (f) => { earlierSite(f); keepMe(path.join(f, 'notes.txt')); }, writes: false},
+    {name: 'a file', folder: 'a-file', make: keepMe, writes: false},
+    {name: '. in a checkout', folder: '.', cwd: path.join(sandbox, 'checkout'),
+     make: (f) => { fs.mkdirSync(f); keepMe(path.join(f, 'README.md')); }, writes: false},
+  ];
+  const firstFiles = fs.readdirSync(path.join(work, 'first')).sort();
+  // Every file under `folder` with its bytes.
+  const contents = (folder) => fs.statSync(folder).isFile() ? fs.readFileSync(folder, 'latin1') :
+    Object.fromEntries(fs.readdirSync(folder, {recursive: true}).sort()
+      .map((name) => [name, fs.readFileSync(path.join(folder, name), 'latin1')]));
+  for (const {name, folder, cwd = sandbox, make = () => {}, writes} of cases) {
+    const where = path.resolve(cwd, folder);
+    make(where);
+    const before = fs.existsSync(where) ? contents(where) : null;
+    const beside = fs.readdirSync(path.dirname(where)).sort();
+    let failed = null;
+    try {
+      execFileSync(process.execPath, [makeSite, process.env.VEXLAR_WEB_PAGE, folder], {cwd, stdio: 'pipe'});
+    } catch (error) {
+      failed = error;
+    }
+    if (writes) {
+      assert.equal(failed, null, `${name}: ${failed && failed.stderr}`);
+      assert.deepEqual(contents(where), contents(path.join(work, 'first')), `${name}: not the site`);
+      assert.deepEqual(fs.readdirSync(where).sort(), firstFiles);
+    } else {
+      assert.ok(failed, `${name}: make_site.js did not refuse it`);
+      assert.equal(failed.status, 1, `${name}: ${failed.stderr}`);
+      assert.match(String(failed.stderr), /not writing the site at/, name);
+      assert.deepEqual(contents(where), before, `${name}: changed`);
+    }
+    // Nothing of the work left beside it.
+    assert.deepEqual(fs.readdirSync(path.dirname(where)).sort(),
+                     [...new Set([...beside, path.basename(where)])].sort(), `${name}: left beside it`);
   }
 });

@@ -14,15 +14,17 @@ const contentTypes = {
   '.svg': 'image/svg+xml', '.png': 'image/png',
 };
 
-// Resolves to {url, folder, fault, served, close()}. `folder` may be
-// changed to serve another site at the same address. `fault`, null while
+// Resolves to {url, folder, from, fault, served, close()}. `folder` may be
+// changed to serve another site at the same address; `from` maps a file's
+// name to a folder to serve that file from instead, as a host's edge cache
+// that still holds an older file does. `fault`, null while
 // the host works, makes it fail as hosts do: 'gone' drops every connection
 // unanswered, as when the network is gone; 'silent' takes each request and
 // never answers, as a host out of reach over a poor connection; a number
 // answers every request with that status (503, 404) and a page of its own.
 // `served` lists the files answered.
 async function serveSite(folder, {base = '/'} = {}) {
-  const site = {folder, fault: null, served: []};
+  const site = {folder, from: {}, fault: null, served: []};
   const server = http.createServer((request, response) => {
     if (site.fault === 'gone') {
       request.socket.destroy();
@@ -37,7 +39,7 @@ async function serveSite(folder, {base = '/'} = {}) {
     }
     const pathname = new URL(request.url, 'http://host').pathname;
     const name = pathname.startsWith(base) ? pathname.slice(base.length) || 'index.html' : null;
-    const file = name === null ? null : path.join(site.folder, name);
+    const file = name === null ? null : path.join(Object.hasOwn(site.from, name) ? site.from[name] : site.folder, name);
     if (name === null || name.includes('/') || !fs.existsSync(file)) {
       response.writeHead(404);
       response.end();

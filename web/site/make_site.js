@@ -11,15 +11,19 @@
 //   screenshot-narrow.png, screenshot-wide.png   the manifest's pictures of
 //                         the page (web/site/screenshots/)
 //   service-worker.js     keeps the site for offline use (its cache name
-//                         carries a hash of the other files)
+//                         carries a hash of the other files, and it keeps
+//                         only the bytes whose SHA-256 it was given)
 // Every byte follows from PAGE and this folder's files, so that two builds
-// make the same site.
+// make the same site. FOLDER may be missing, empty or an earlier site (its
+// files alone): anything else there is left as it is, and nothing is
+// written. The site is written beside it first and then put in its place.
 'use strict';
 
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const icon = require('./icon');
+const { withPolicyHashes } = require('../policy_hashes');
 
 const [pagePath, folder] = process.argv.slice(2);
 if (!pagePath || !folder) {
@@ -81,8 +85,10 @@ function sitePage(page) {
 const screenshots = Object.fromEntries(manifest.screenshots.map(({src, form_factor: form}) =>
   [src, fs.readFileSync(path.join(__dirname, 'screenshots', `${form}.png`))]));
 
+// The page's policy names its inline scripts and style by their hashes,
+// written anew over this copy's own bytes.
 const files = {
-  'index.html': Buffer.from(sitePage(fs.readFileSync(pagePath, 'utf8'))),
+  'index.html': Buffer.from(withPolicyHashes(sitePage(fs.readFileSync(pagePath, 'utf8')))),
   'manifest.webmanifest': manifestBytes,
   'icon.svg': Buffer.from(icon.svg()),
   'icon-192.png': icon.png(192),
@@ -95,15 +101,86 @@ const hash = crypto.createHash('sha256');
 for (const name of Object.keys(files).sort())
   hash.update(name).update('\0').update(files[name]).update('\0');
 // The page is kept once, as './', the address the manifest starts at.
+// Each file with its SHA-256, as a fetch's integrity takes it: the worker
+// keeps no bytes but these (a host's edge cache may still hold an older
+// file when the new worker comes).
+const integrity = (bytes) => `sha256-${crypto.createHash('sha256').update(bytes).digest('base64')}`;
 const site = {version: hash.digest('hex').slice(0, 16),
-              files: ['./', ...Object.keys(files).filter((name) => name !== 'index.html')]};
+              files: Object.keys(files).map((name) => ({url: name === 'index.html' ? './' : name,
+                                                        integrity: integrity(files[name])}))};
 const worker = fs.readFileSync(path.join(__dirname, 'service-worker.js'), 'utf8');
 const siteLine = /^const site = .*$/m;
 if (!siteLine.test(worker))
   throw new Error('service-worker.js has no line "const site = ..." to write the site into');
 files['service-worker.js'] = Buffer.from(worker.replace(siteLine, `const site = ${JSON.stringify(site)};`));
 
-fs.rmSync(folder, {recursive: true, force: true});
-fs.mkdirSync(folder, {recursive: true});
-for (const [name, bytes] of Object.entries(files))
-  fs.writeFileSync(path.join(folder, name), bytes);
+// The names of the files of the earlier site in `folder`, as its worker
+// lists them; null where the folder holds anything else, or no site.
+function earlierSiteFiles(folder) {
+  const names = fs.readdirSync(folder);
+  let worker;
+  try {
+    worker = fs.readFileSync(path.join(folder, 'service-worker.js'), 'utf8');
+  } catch (error) {
+    return null;
+  }
+  const line = /^const site = (\{.*\});$/m.exec(worker);
+  let earlier;
+  try {
+    earlier = line && JSON.parse(line[1]);
+  } catch (error) {
+    return null;
+  }
+  if (!earlier || !Array.isArray(earlier.files))
+    return null;
+  // Files were listed by name once, and are {url, integrity} now.
+  const own = new Set(['index.html', 'service-worker.js',
+                       ...earlier.files.map((file) => (typeof file === 'string' ? file : file.url))]);
+  return names.every((name) => own.has(name)) ? names : null;
+}
+
+// What is in the way of writing the site at `folder`: null where nothing
+// is (no folder, an empty one, an earlier site), else why not.
+function inTheWay(folder) {
+  let stat;
+  try {
+    stat = fs.lstatSync(folder);
+  } catch (error) {
+    if (error.code === 'ENOENT')
+      return null;
+    throw error;
+  }
+  if (!stat.isDirectory())
+    return 'it is not a folder';
+  if (fs.readdirSync(folder).length === 0 || earlierSiteFiles(folder) !== null)
+    return null;
+  return 'it holds files that are not an earlier site of this calculator';
+}
+
+const target = path.resolve(folder);
+const refusal = inTheWay(target);
+if (refusal !== null) {
+  console.error(`make_site.js: not writing the site at ${folder}: ${refusal}; name a new or empty folder`);
+  process.exit(1);
+}
+// Written in full beside the folder, then swapped in: a failure on the way
+// leaves the folder as it was.
+const parent = path.dirname(target);
+fs.mkdirSync(parent, {recursive: true});
+const fresh = fs.mkdtempSync(path.join(parent, `.${path.basename(target)}.new-`));
+try {
+  for (const [name, bytes] of Object.entries(files))
+    fs.writeFileSync(path.join(fresh, name), bytes);
+  fs.chmodSync(fresh, 0o777 & ~process.umask());
+  if (fs.existsSync(target)) {
+    const old = fs.mkdtempSync(path.join(parent, `.${path.basename(target)}.old-`));
+    fs.renameSync(target, path.join(old, 'site'));
+    fs.renameSync(fresh, target);
+    fs.rmSync(old, {recursive: true});
+  } else {
+    fs.renameSync(fresh, target);
+  }
+} catch (error) {
+  fs.rmSync(fresh, {recursive: true, force: true});
+  throw error;
+}

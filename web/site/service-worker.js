@@ -1,7 +1,8 @@
 // The site's service worker: it keeps the site's files for offline use and
 // takes a new version when the site changes. web/site/make_site.js writes
-// the line below into the site's copy: the site's files and a hash of them,
-// so that a changed site gives a changed worker.
+// the line below into the site's copy: the site's files, each {url,
+// integrity} with its SHA-256, and a hash of them all, so that a changed
+// site gives a changed worker.
 'use strict';
 const site = {version: '', files: []};
 
@@ -10,15 +11,20 @@ const cacheName = cachePrefix + site.version;
 // The worker's folder is the site's: './' there is the page, kept once, and
 // index.html is the same page.
 const siteFolder = new URL('./', self.location.href).href;
-const keptUrls = new Set(site.files.map((file) => new URL(file, siteFolder).href));
+const keptUrls = new Set(site.files.map((file) => new URL(file.url, siteFolder).href));
 
 // A new version keeps all of its files first, fetched past the HTTP cache,
 // and takes over at once: the page is one file, so an open one needs
-// nothing more from the site. Should any file not come, or come with an
-// error status, the version is not installed and the one kept stays.
+// nothing more from the site. Should any file not come, come with an error
+// status, or come with other bytes than this version's (a host's edge
+// cache still serving the version before), the version is not installed:
+// the one kept stays whole, and the browser tries the new one again on a
+// later visit.
 self.addEventListener('install', (event) => {
+  const requests = site.files.map((file) => new Request(file.url, {cache: 'reload', integrity: file.integrity}));
   event.waitUntil(caches.open(cacheName)
-    .then((cache) => cache.addAll(site.files.map((file) => new Request(file, {cache: 'reload'}))))
+    .then((cache) => cache.addAll(requests))
+    .catch((error) => caches.delete(cacheName).then(() => { throw error; }))
     .then(() => self.skipWaiting()));
 });
 
@@ -52,6 +58,9 @@ self.addEventListener('fetch', (event) => {
   const url = request.method === 'GET' ? keptUrl(request) : null;
   if (url === null)
     return;
-  event.respondWith(caches.open(cacheName).then((cache) => cache.match(url))
+  // Matched in this version's cache without opening it: opening would make
+  // the cache anew where it is gone (deleted by a newer version's
+  // activation, or by the browser), empty and never deleted again.
+  event.respondWith(caches.match(url, {cacheName})
     .then((kept) => kept || fetch(request)));
 });
