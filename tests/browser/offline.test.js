@@ -2,7 +2,7 @@
 // static server on 127.0.0.1, it asks for nothing but the page and data: or
 // blob: URLs (any other request is refused and fails the test), and it
 // writes no console error or warning, through a whole run and the start of
-// the next. The console's errors and warnings are seen where the engine
+// the next; what is put into it on its way does not run. The console's errors and warnings are seen where the engine
 // shows them, and a skip says where it does not. In the engine that
 // VEXLAR_BROWSER_ENGINE names (engines/index.js), with real key events.
 'use strict';
@@ -51,6 +51,25 @@ test('from a file, file: requests are seen', {skip: engine.cannot.fileRequests},
 });
 
 test('from a static server on 127.0.0.1', () => runOnce(server.url));
+
+// The page's policy allows its own inline script and style alone, by their
+// hashes: what is put into the page on its way (an injection, a proxy's
+// addition) takes no effect, and the calculator still runs.
+test('a script and a style put into the page on its way take no effect, and the calculator runs', async () => {
+  const added = '<script>window.addedScriptRan = true;</script>\n<style>#terminal { visibility: hidden; }</style>\n';
+  const tampered = await servePage({rewrite: (page) => page.replace('<title>', added + '<title>')});
+  try {
+    const tab = await browser.open({url: tampered.url});
+    await tab.waitForLog('equal', texts.heading + texts.prompts[0]);
+    assert.deepEqual(await tab.evaluate(() => ({
+      scriptRan: window.addedScriptRan === true,
+      visibility: getComputedStyle(document.getElementById('terminal')).visibility,
+    })), {scriptRan: false, visibility: 'visible'});
+    await tab.close();
+  } finally {
+    await tampered.close();
+  }
+});
 
 // The runs above see a console error or warning of the page only where the
 // engine shows the tests its console.
