@@ -283,4 +283,5 @@ async function launch() {
   };
 }
 
-module.exports = { name: 'webkit', cannot, launch };
+// stop, for the test of the module's own processes (engine_processes.test.js).
+module.exports = { name: 'webkit', cannot, launch, stop };
