@@ -63,6 +63,22 @@ test('a figure selected and copied at the wait: the copy holds it, Ctrl+C ends t
   await tab.close();
 });
 
+// A Mac copies by Meta+C (Cmd+C): a key that the page must let through at
+// the wait as it does Ctrl+C.
+test('a figure selected at the wait and copied by Meta+C, as on a Mac: the copy holds it',
+     {skip: engine.cannot.clipboard || engine.cannot.macShortcuts}, async () => {
+  const tab = await browser.open();
+  await tab.waitForLog('ending', texts.prompts[0]);
+  await typeKeys(tab, texts.exampleEntries.join('\n') + '\n');
+  await tab.waitForLog('equal', texts.exampleScreen());
+  await tab.putOnClipboard('nothing copied yet');
+  await selectWord(tab, texts.garrisonLabel, '15');
+  await tab.pressAsMac('Meta+C');
+  assert.equal(await tab.copiedText(), '15');
+  assertNoProblems(tab);
+  await tab.close();
+});
+
 test('text selected while a line is typed: Space, digits and Enter go on into that line', async () => {
   const tab = await browser.open();
   const start = texts.heading + texts.prompts[0];

@@ -19,6 +19,8 @@ const cannot = {
   fileRequests: "Firefox's WebDriver BiDi reports no request for a file: URL",
   javaScriptOff: "Firefox's WebDriver BiDi has no emulation.setScriptingEnabled, and the javascript.enabled " +
                  'preference would turn it off in the whole browser that the suite shares',
+  macShortcuts: "Firefox on Linux copies by Ctrl+C alone, and the ui.key.accelKey preference that would make " +
+                'Meta its shortcut key would take Ctrl+C from the whole browser that the suite shares',
   touchScreen: "Firefox's WebDriver BiDi emulates no touch screen, and the ui.primaryPointerCapabilities " +
                'preference would make one of the whole browser that the suite shares',
 };
@@ -135,8 +137,9 @@ async function launch() {
             await keyboard.up(value);
         },
         type: (text) => keyboard.type(text),
+        putOnClipboard: (text) => page.evaluate((text) => navigator.clipboard.writeText(text), text),
         async paste(text) {
-          await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+          await this.putOnClipboard(text);
           await this.press('Control+V');
         },
         copiedText: () => page.evaluate(() => navigator.clipboard.readText()),

@@ -15,7 +15,8 @@
 //                               'javaScriptOff' (open's options of those
 //                               names), 'wasmPolicy' (a policy without
 //                               'wasm-unsafe-eval' refuses the WebAssembly),
-//                               'touchScreen' (open's option)
+//                               'touchScreen' (open's option), 'macShortcuts'
+//                               (tab.pressAsMac)
 //   await engine.launch()       a browser: {open(options), close()}
 //   await browser.open({url, initScript, javaScriptOff, touchScreen})
 //                               a tab with the page (the file by default),
@@ -27,8 +28,13 @@
 //     tab.type(text)            types characters, one key press each
 //     tab.paste(text)           puts text on the clipboard and presses Ctrl+V
 //                               (not where engine.cannot.clipboard says why)
-//     tab.copiedText()          the clipboard's text (not where
+//     tab.copiedText()          the clipboard's text, and
+//     tab.putOnClipboard(text)  puts text there (neither where
 //                               engine.cannot.clipboard says why)
+//     tab.pressAsMac(chord)     presses Meta and a letter as a Mac's browser
+//                               takes them: Meta+C copies where the page
+//                               lets the key through (not where
+//                               engine.cannot.macShortcuts says why)
 //     tab.drag(points)          presses the mouse's main button at the first
 //                               of the points ({x, y}, CSS pixels from the
 //                               viewport's corner), moves through the rest

@@ -36,6 +36,8 @@ const cannot = {
              'grant one, so the test can neither put text on the clipboard for Ctrl+V to paste nor read a copy',
   javaScriptOff: 'classic WebDriver cannot turn JavaScript off, and MiniBrowser has no option for it',
   wasmPolicy: "WebKitGTK compiles WebAssembly under a Content-Security-Policy without 'wasm-unsafe-eval'",
+  macShortcuts: 'WebKitGTK copies by Ctrl+C alone, and no setting of it or of MiniBrowser gives Meta+C a Mac\'s ' +
+                'copy',
   touchScreen: 'WebKitWebDriver emulates no touch screen, and MiniBrowser on a display with a mouse has a fine ' +
                'pointer alone',
 };
