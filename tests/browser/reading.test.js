@@ -1,6 +1,7 @@
 // Reading the page: at 320 px wide (a small phone, or a desktop at 400 %
 // zoom) lines wrap at blanks and no word of the program's texts is cut;
-// the text follows the browser's default font size; the cursor shows in
+// the text and the page's keys follow the browser's default font size;
+// the cursor shows in
 // forced colours (a high-contrast theme); the page's keys show the focus
 // by a ring that stands out from them and the page; a paste is cancelled
 // only where the page takes it itself; the page describes itself to
@@ -63,18 +64,21 @@ async function cursorShows(page) {
 }
 
 // The browser's default font size (its settings' "font size"), as a
-// player sets it, with each case's width and touch, and the console's and
-// the input's text sizes that the page then has, in CSS pixels. Up to 40
-// of the default's ems wide, the console's text is 15/16 of it.
+// player sets it, with each case's width and touch, and the console's, the
+// input's and the page's keys' (New, − and Enter) text sizes that the page
+// then has, in CSS pixels. Up to 40 of the default's ems wide, the
+// console's text is 15/16 of it.
 const fontSizes = [
   {name: 'the usual 16 px on a desktop', standard: 16, contextOptions: {viewport: {width: 1280, height: 800}},
-   console: 16, input: 16},
+   console: 16, input: 16, keys: [16]},
   {name: '28 px on a desktop', standard: 28, contextOptions: {viewport: {width: 1280, height: 800}},
-   console: 28, input: 28},
+   console: 28, input: 28, keys: [28]},
   {name: 'the usual 16 px on a 320 px phone', standard: 16,
-   contextOptions: {...phoneProfile, viewport: {width: 320, height: 640}}, console: 15, input: 16},
+   contextOptions: {...phoneProfile, viewport: {width: 320, height: 640}}, console: 15, input: 16,
+   keys: [16, 16, 16]},
   {name: '28 px on a 320 px phone', standard: 28,
-   contextOptions: {...phoneProfile, viewport: {width: 320, height: 640}}, console: 26.25, input: 28},
+   contextOptions: {...phoneProfile, viewport: {width: 320, height: 640}}, console: 26.25, input: 28,
+   keys: [28, 28, 28]},
 ];
 for (const size of fontSizes) {
   test(`the text follows the browser's default font size, with no sideways scrolling and the page's keys in sight: ${size.name}`, async () => {
@@ -85,13 +89,17 @@ for (const size of fontSizes) {
     // At a prompt, where all the page's keys show.
     await typeKeys(page, texts.exampleEntries[0]);
     await waitForLogEnding(page, texts.prompts[0] + texts.exampleEntries[0]);
-    const keysOutOfSight = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
-      resolve([...document.querySelectorAll('#touch-keys button')]
-        .filter((key) => key.getClientRects().length > 0)
-        .filter((key) => key.getBoundingClientRect().left < 0 || key.getBoundingClientRect().right > innerWidth)
-        .map((key) => key.id));
+    const keys = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+      const shownKeys = [...document.querySelectorAll('#touch-keys button')]
+        .filter((key) => key.getClientRects().length > 0);
+      resolve({
+        outOfSight: shownKeys
+          .filter((key) => key.getBoundingClientRect().left < 0 || key.getBoundingClientRect().right > innerWidth)
+          .map((key) => key.id),
+        fontSizes: shownKeys.map((key) => parseFloat(getComputedStyle(key).fontSize)),
+      });
     })));
-    assert.deepEqual(keysOutOfSight, [], 'the page\'s keys out of sight');
+    assert.deepEqual(keys, {outOfSight: [], fontSizes: size.keys}, 'the page\'s keys in sight, at the text\'s size');
     await typeKeys(page, '\n' + texts.exampleEntries.slice(1).join('\n') + '\n');
     await waitForLogEnding(page, texts.closingPrompt);
     const shown = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
