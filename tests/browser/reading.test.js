@@ -1,11 +1,12 @@
 // Reading the page: at 320 px wide (a small phone, or a desktop at 400 %
 // zoom) lines wrap at blanks and no word of the program's texts is cut;
 // the text and the page's keys follow the browser's default font size;
-// the cursor shows in
-// forced colours (a high-contrast theme); the page's keys show the focus
-// by a ring that stands out from them and the page; a paste is cancelled
-// only where the page takes it itself; the page describes itself to
-// search engines.
+// the cursor shows in forced colours (a high-contrast theme); the page's
+// keys show the focus by a ring that stands out from them and the page; a
+// paste is cancelled only where the page takes it itself; the page
+// describes itself to search engines. In chromium alone: the font sizes
+// are set through its DevTools protocol (Page.setFontSizes), which the
+// other engines' drivers have no counterpart of.
 'use strict';
 
 const assert = require('node:assert/strict');
