@@ -28,6 +28,11 @@ std::string windowsKeyWaitProbe();
 // it drives.
 std::string windowsConsoleDriver();
 
+// The launcher of tools/windows-launch.cpp, which starts a program with no
+// console (--no-console) or on a console of its own with no window
+// (--hidden-console).
+std::string windowsLaunch();
+
 // How long Wine may take to start a program on a busy machine: a program that
 // has not begun to run by then was not started, which fails the test's
 // set-up with wineDidNotStart() rather than blaming the program.
