@@ -34,7 +34,9 @@ const char* skipEntryBlanks(const char* from, const char* end)
             // Tab, line feed, vertical tab, form feed and carriage return are
             // the five codes from 9 to 13.
             const bool control = static_cast<unsigned char>(byte - '\t') <= '\r' - '\t';
-            blanks += static_cast<unsigned char>(control | (byte == ' '));
+            // The sum cast whole: `+=` would narrow its int result unseen,
+            // which MSVC warns of at /W4 (C4244).
+            blanks = static_cast<unsigned char>(blanks + (control | (byte == ' ')));
         }
         if (blanks != blockSize)
             break;

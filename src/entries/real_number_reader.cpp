@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
+#if defined(_MSC_VER)
+#include <charconv>
+#include <cstring>
+#include <system_error>
+#endif
 
 namespace vexlar {
 
@@ -64,19 +69,41 @@ RealEntryShape scanRealEntry(EntryStream& entries)
     return shape;
 }
 
+// The unsigned entry text rounded once to single precision: infinite above
+// the largest finite value, subnormal or 0 below the smallest normal one.
+// `text` holds only digits, at most one point and an exponent, so the
+// conversion reads exactly the number the scan took: the program never sets
+// a locale, so the point is '.'.
+float roundedMagnitude(const char* text)
+{
+#if defined(_MSC_VER)
+    // The Universal CRT's strtof rounds exact ties between floats in
+    // [2^15, 2^17) up instead of to even; the STL's from_chars rounds them
+    // to even (Visual Studio 2022 17.2 and later).
+    float magnitude = 0.0f;
+    const std::size_t length = std::strlen(text);
+    if (std::from_chars(text, text + length, magnitude).ec == std::errc::result_out_of_range) {
+        // Twenty characters hold at most twenty digits, so only an exponent
+        // leaves the range, and a minus sign can only be the exponent's.
+        const bool belowTheRange = std::memchr(text, '-', length) != nullptr;
+        return belowTheRange ? 0.0f : std::numeric_limits<float>::infinity();
+    }
+    return magnitude;
+#else
+    // Correctly rounded by every other C library we build with.
+    return std::strtof(text, nullptr);
+#endif
+}
+
 // The magnitude of the unsigned entry text, rounded once to single precision
-// and clamped into [smallest normal, largest finite]; 0 stays 0. `text` holds
-// only digits, at most one point and an exponent, so the C library's strtof
-// reads exactly the number the scan took: the program never sets a locale,
-// so the point is '.', and strtof rounds the decimal text correctly on every
-// C library we build with. Its range errors are not needed: an infinite
-// result can only come from a large exponent, and a zero one from a small
-// exponent unless every digit is 0.
+// and clamped into [smallest normal, largest finite]; 0 stays 0. An infinite
+// rounding can only come from a large exponent, and a zero one from a small
+// exponent unless every digit is 0, so no range error needs reading.
 float clampedMagnitude(const char* text, bool nonzeroDigit)
 {
     constexpr float largest = std::numeric_limits<float>::max();
     constexpr float smallestNormal = std::numeric_limits<float>::min();
-    const float magnitude = std::strtof(text, nullptr);
+    const float magnitude = roundedMagnitude(text);
     if (std::isinf(magnitude))
         return largest;
     if (nonzeroDigit && magnitude < smallestNormal)

@@ -1,10 +1,11 @@
 #pragma once
 
 // The points of the Windows closing wait (key_wait_win32.cpp) that a test
-// build watches. In the program they are empty and inline away; a build of
-// the wait compiled with VEXLAR_KEY_WAIT_WATCHED declares them instead, and
-// the test program it goes into defines them. The wait calls them the same
-// way in both builds, so what the wait does cannot differ between them.
+// build watches. In the program they are empty and inline away; the watched
+// build of the wait, a library of the tests compiled with
+// VEXLAR_KEY_WAIT_WATCHED, declares them instead and defines them. The wait
+// calls them the same way in both builds, so what the wait does cannot
+// differ between them.
 
 #include "keyboard/key_event.h"
 

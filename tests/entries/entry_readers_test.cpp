@@ -203,6 +203,26 @@ INSTANTIATE_TEST_SUITE_P(
                            RealCase{"0.0000000000000000000 ", 0.0f, After::failed, "0 "}),
                        chunkSizes));
 
+// Entries exactly halfway between two floats from 2^15 to 2^17 (steps of
+// 2^-8, then 2^-7): to the neighbour whose last bit is 0. A C library that
+// rounds such ties up reads most of them one step too high. Expected as hex
+// literals, so that no decimal conversion of the compiler's stands in for
+// the reader's: 131071.98828125 is 16777214.5 steps of 2^-7, so 0xfffffep-7.
+INSTANTIATE_TEST_SUITE_P(
+    TiesToEven, ReadRealNumber,
+    ::testing::Combine(::testing::Values(RealCase{"131071.98828125 ", 0xfffffep-7f, After::good, " "},
+                                         RealCase{"41868.8457031250000 ", 0xa38cd8p-8f, After::good, " "},
+                                         RealCase{"41868845703125e-9 ", 0xa38cd8p-8f, After::good, " "},
+                                         RealCase{"32768.001953125 ", 0x800000p-8f, After::good, " "},
+                                         RealCase{"65536.00390625 ", 0x800000p-7f, After::good, " "},
+                                         RealCase{"100000.00390625 ", 0xc35000p-7f, After::good, " "},
+                                         RealCase{"-50000.001953125 ", -0xc35000p-8f, After::good, " "},
+                                         // The even neighbour above: up is right here.
+                                         RealCase{"32768.005859375 ", 0x800002p-8f, After::good, " "},
+                                         // Into the next binade: 2^17 itself.
+                                         RealCase{"131071.99609375 ", 0x1p17f, After::good, " "}),
+                       chunkSizes));
+
 INSTANTIATE_TEST_SUITE_P(
     Bad, ReadRealNumber,
     ::testing::Combine(::testing::Values(

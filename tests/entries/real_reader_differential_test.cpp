@@ -121,7 +121,7 @@ private:
     // nowhere, leading zeros after it, trailing zeros, and the exponent with
     // either marker, with or without a sign and leading zeros, or left out
     // where it is 0.
-    std::string written(std::string digits, long exponent)
+    std::string written(std::string digits, long long exponent)
     {
         for (std::uint64_t zeros = below(4) == 0 ? below(6) : 0; zeros > 0; --zeros) {
             digits += '0';
@@ -133,7 +133,7 @@ private:
         if (withPoint) {
             const std::size_t leadingZeros = point == 0 && below(2) == 0 ? below(8) : 0;
             mantissa = digits.substr(0, point) + '.' + std::string(leadingZeros, '0') + digits.substr(point);
-            exponent += static_cast<long>(digits.size() - point + leadingZeros);
+            exponent += static_cast<long long>(digits.size() - point + leadingZeros);
         } else {
             mantissa = digits;
         }
@@ -144,7 +144,7 @@ private:
             text += '-';
         else
             text += oneOf({"", "+"});
-        text += std::string(below(4) == 0 ? below(4) : 0, '0') + std::to_string(std::labs(exponent));
+        text += std::string(below(4) == 0 ? below(4) : 0, '0') + std::to_string(std::llabs(exponent));
         return text;
     }
 
@@ -164,19 +164,20 @@ private:
             else
                 digits += static_cast<char>('0' + below(10));
         }
-        long exponent = 0;
+        // Drawn in long long: long has 32 bits on Windows, too few for 10^15.
+        long long exponent = 0;
         switch (below(4)) {
         case 0:
             break;
         case 1:
-            exponent = static_cast<long>(below(101)) - 50;
+            exponent = static_cast<long long>(below(101)) - 50;
             break;
         case 2: // around the limits
-            exponent =
-                (below(2) == 0 ? 1 : -1) * static_cast<long>(30 + below(30)) - static_cast<long>(length);
+            exponent = (below(2) == 0 ? 1 : -1) * static_cast<long long>(30 + below(30)) -
+                       static_cast<long long>(length);
             break;
         default: // far beyond them
-            exponent = (below(2) == 0 ? 1 : -1) * static_cast<long>(below(1000000000000000ull));
+            exponent = (below(2) == 0 ? 1 : -1) * static_cast<long long>(below(1000000000000000ull));
             break;
         }
         return written(digits, exponent);
@@ -184,7 +185,7 @@ private:
 
     // The significant digits and exponent of `value` rounded to `digits`
     // significant digits, so that the digits times ten to the exponent is it.
-    static void decimalOf(double value, int digits, std::string& significand, long& exponent)
+    static void decimalOf(double value, int digits, std::string& significand, long long& exponent)
     {
         char text[64];
         std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
@@ -193,7 +194,7 @@ private:
         for (const char* c = text; c < marker; ++c)
             if (*c != '.')
                 significand += *c;
-        exponent = std::strtol(marker + 1, nullptr, 10) - (digits - 1);
+        exponent = std::strtoll(marker + 1, nullptr, 10) - (digits - 1);
     }
 
     // A float, or the halfway point between it and a neighbour (exact in
@@ -218,7 +219,7 @@ private:
                                               : static_cast<double>(std::nextafter(value, largest));
         const double target = below(3) == 0 ? lower : lower + (upper - lower) / 2;
         std::string significand;
-        long exponent = 0;
+        long long exponent = 0;
         decimalOf(target, 1 + static_cast<int>(below(20)), significand, exponent);
         char& last = significand.back();
         const std::uint64_t move = below(3);

@@ -11,7 +11,11 @@
 #include "windows/console_driver.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,10 @@ namespace {
 // program is caught by these deadlines; a sound one meets them at once.
 constexpr DWORD waitBeginsLimitMs = 60000;
 constexpr DWORD endLimitMs = 20000;
+// The reference process outlives every deadline of the driver's, so that
+// only the Ctrl+C event ends it; if none comes, it ends with this status.
+constexpr DWORD referenceLimitMs = 2 * (waitBeginsLimitMs + endLimitMs);
+constexpr int referenceNotEnded = 3;
 
 // Tells the test what went wrong, on the console the test reads.
 int fail(const std::string& why)
@@ -31,6 +39,72 @@ int fail(const std::string& why)
     std::fflush(stdout);
     return 1;
 }
+
+// A console or process call of the driver's own that failed: the run cannot
+// tell anything of the program.
+class CallFailed : public std::runtime_error {
+public:
+    CallFailed(const char* call, DWORD error)
+        : std::runtime_error(std::string(call) + " failed with error " + std::to_string(error))
+    {
+    }
+};
+
+// Throws CallFailed for `call` when it did not succeed.
+void check(bool succeeded, const char* call)
+{
+    if (!succeeded)
+        throw CallFailed(call, GetLastError());
+}
+
+// A process the driver started on its console: ended when the driver ends
+// before it.
+class Started {
+public:
+    // Starts `commandLine`, named `call` in a failure; with `inheritHandles`,
+    // the process gets the driver's inheritable handles.
+    Started(std::string commandLine, const char* call, bool inheritHandles)
+    {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        check(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, inheritHandles ? TRUE : FALSE, 0,
+                             nullptr, nullptr, &startup, &process),
+              call);
+        CloseHandle(process.hThread);
+        process_ = process.hProcess;
+    }
+    Started(Started&& other) noexcept : process_(other.process_) { other.process_ = nullptr; }
+    ~Started()
+    {
+        if (process_ == nullptr)
+            return;
+        if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0)
+            TerminateProcess(process_, 1);
+        CloseHandle(process_);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    Started& operator=(Started&&) = delete;
+
+    // True once the process has ended, waiting up to `waitMs` for it.
+    bool ended(DWORD waitMs = 0) const
+    {
+        const DWORD result = WaitForSingleObject(process_, waitMs);
+        check(result != WAIT_FAILED, "WaitForSingleObject");
+        return result == WAIT_OBJECT_0;
+    }
+    // The exit code of the ended process.
+    DWORD exitCode() const
+    {
+        DWORD code = 0;
+        check(GetExitCodeProcess(process_, &code), "GetExitCodeProcess");
+        return code;
+    }
+
+private:
+    HANDLE process_ = nullptr;
+};
 
 // A key event of the console's input, as a keyboard gives it.
 INPUT_RECORD keyRecord(WORD virtualKey, char character, bool down)
@@ -98,22 +172,28 @@ std::vector<INPUT_RECORD> eventsThatAreNoKeyPress()
     return records;
 }
 
-bool write(HANDLE input, const std::vector<INPUT_RECORD>& records)
+void write(HANDLE input, const std::vector<INPUT_RECORD>& records)
 {
     DWORD written = 0;
-    return WriteConsoleInputA(input, records.data(), static_cast<DWORD>(records.size()), &written) &&
-           written == records.size();
+    check(WriteConsoleInputA(input, records.data(), static_cast<DWORD>(records.size()), &written),
+          "WriteConsoleInput");
+    if (written != records.size())
+        throw std::runtime_error("WriteConsoleInput wrote " + std::to_string(written) + " of " +
+                                 std::to_string(records.size()) + " events");
+}
+
+DWORD consoleMode(HANDLE input)
+{
+    DWORD mode = 0;
+    check(GetConsoleMode(input, &mode), "GetConsoleMode");
+    return mode;
 }
 
 DWORD pendingEvents(HANDLE input)
 {
     DWORD count = 0;
-    return GetNumberOfConsoleInputEvents(input, &count) ? count : 0;
-}
-
-bool ended(HANDLE process, DWORD waitMs = 0)
-{
-    return WaitForSingleObject(process, waitMs) == WAIT_OBJECT_0;
+    check(GetNumberOfConsoleInputEvents(input, &count), "GetNumberOfConsoleInputEvents");
+    return count;
 }
 
 // Waits until the program's closing wait reads every key from now on: the
@@ -121,27 +201,25 @@ bool ended(HANDLE process, DWORD waitMs = 0)
 // is discarded. A focus event put in the input after the switch is gone only
 // once the wait has discarded its input, or read past it. Empty when it did,
 // else why not.
-std::string waitUntilTheWaitTakesKeys(HANDLE input, HANDLE program)
+std::string waitUntilTheWaitTakesKeys(HANDLE input, const Started& program)
 {
     const ULONGLONG deadline = GetTickCount64() + waitBeginsLimitMs;
-    DWORD mode = 0;
-    while (GetConsoleMode(input, &mode) && (mode & ENABLE_LINE_INPUT) != 0) {
-        if (ended(program, 10))
+    while ((consoleMode(input) & ENABLE_LINE_INPUT) != 0) {
+        if (program.ended(10))
             return "the program ended before a key was pressed, its input never seen raw";
         if (GetTickCount64() >= deadline)
             return "the console's input never turned raw";
     }
     INPUT_RECORD marker{};
     marker.EventType = FOCUS_EVENT;
-    if (!write(input, {marker}))
-        return "WriteConsoleInput failed";
+    write(input, {marker});
     while (pendingEvents(input) != 0) {
-        if (ended(program, 10))
+        if (program.ended(10))
             return "the program ended before a key was pressed";
         if (GetTickCount64() >= deadline)
             return "the closing wait never discarded its input";
     }
-    if (ended(program))
+    if (program.ended())
         return "the program ended before a key was pressed";
     return "";
 }
@@ -154,35 +232,61 @@ BOOL WINAPI ignoreCtrlC(DWORD event)
     return event == CTRL_C_EVENT;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The reference of the Ctrl+C scenario: tells the driver through `ready`
+// (an inherited event's handle, in hexadecimal) that it runs, then waits,
+// leaving Ctrl+C to the system's own handling.
+int waitForCtrlC(const char* ready)
 {
-    if (argc != 3)
-        return fail("usage: console_driver SCENARIO PROGRAM");
-    const std::string scenario = argv[1];
-    const HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
-    DWORD modeBefore = 0;
-    if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &modeBefore))
-        return fail("no console input");
-    SetConsoleCtrlHandler(ignoreCtrlC, TRUE);
+    const auto event =
+        reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::strtoull(ready, nullptr, 16)));
+    if (!SetEvent(event))
+        return fail("SetEvent (the reference is ready) failed with error " + std::to_string(GetLastError()));
+    Sleep(referenceLimitMs);
+    return referenceNotEnded;
+}
 
-    std::string commandLine = std::string("\"") + argv[2] + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return fail("CreateProcess failed with error " + std::to_string(GetLastError()));
-    CloseHandle(process.hThread);
-    const HANDLE program = process.hProcess;
-    // Ends the program when the driver cannot go on, so that it does not
-    // outlive the test.
-    const auto abandon = [program](const std::string& why) {
-        TerminateProcess(program, 1);
-        return fail(why);
-    };
+// Starts the reference process of the Ctrl+C scenario and waits until it
+// runs.
+Started startReference()
+{
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const HANDLE ready = CreateEventA(&inherited, TRUE, FALSE, nullptr);
+    check(ready != nullptr, "CreateEvent");
+    char self[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    check(length != 0 && length < MAX_PATH, "GetModuleFileName");
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(ready)));
+    Started reference(std::string("\"") + self + "\" " + console_driver::referenceForCtrlC + " " + handle,
+                      "CreateProcess (the reference)", true);
+    const DWORD waited = WaitForSingleObject(ready, waitBeginsLimitMs);
+    CloseHandle(ready);
+    check(waited != WAIT_FAILED, "WaitForSingleObject (the reference is ready)");
+    if (waited != WAIT_OBJECT_0)
+        throw std::runtime_error("the reference process did not start");
+    return reference;
+}
+
+// Runs `scenario` on the program `path`; returns the driver's exit status.
+int drive(const std::string& scenario, const char* path)
+{
+    const HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    check(input != INVALID_HANDLE_VALUE, "CreateFile CONIN$");
+    const DWORD modeBefore = consoleMode(input);
+    check(SetConsoleCtrlHandler(ignoreCtrlC, TRUE), "SetConsoleCtrlHandler");
+
+    const bool ctrlC = scenario == console_driver::ctrlC;
+    if (!ctrlC && scenario != console_driver::typedAheadThenKey &&
+        scenario != console_driver::noPressesThenKey)
+        return fail("no scenario " + scenario);
+    // Started first and waited for, so that it surely runs when the event
+    // comes.
+    std::optional<Started> reference;
+    if (ctrlC)
+        reference.emplace(startReference());
+    const Started program(std::string("\"") + path + "\"", "CreateProcess (the program)", false);
 
     // The entries on one line, and with the typed-ahead scenario a key typed
     // right after them, which is in the console's input when the wait
@@ -190,46 +294,61 @@ int main(int argc, char** argv)
     std::string typed = dialogue_texts::exampleLine() + "\r";
     if (scenario == console_driver::typedAheadThenKey)
         typed += console_driver::typedAhead;
-    if (!write(input, typing(typed)))
-        return abandon("WriteConsoleInput failed");
+    write(input, typing(typed));
 
     const std::string notTaking = waitUntilTheWaitTakesKeys(input, program);
     if (!notTaking.empty())
-        return abandon(notTaking);
+        return fail(notTaking);
 
     // The one key, pressed and released; with the no-press scenario after
     // the events that are none.
-    std::vector<INPUT_RECORD> action;
-    bool pressesKey = true;
-    if (scenario == console_driver::noPressesThenKey) {
-        action = eventsThatAreNoKeyPress();
-    } else if (scenario == console_driver::ctrlC) {
-        pressesKey = false;
-        if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
-            return abandon("GenerateConsoleCtrlEvent failed with error " + std::to_string(GetLastError()));
-    } else if (scenario != console_driver::typedAheadThenKey) {
-        return abandon("no scenario " + scenario);
-    }
-    if (pressesKey) {
+    if (ctrlC) {
+        check(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0), "GenerateConsoleCtrlEvent");
+    } else {
+        std::vector<INPUT_RECORD> action;
+        if (scenario == console_driver::noPressesThenKey)
+            action = eventsThatAreNoKeyPress();
         const std::vector<INPUT_RECORD> key = typing(std::string(1, console_driver::endingKey));
         action.insert(action.end(), key.begin(), key.end());
+        write(input, action);
     }
-    if (!action.empty() && !write(input, action))
-        return abandon("WriteConsoleInput failed");
 
-    if (!ended(program, endLimitMs))
-        return abandon("the program did not end");
-    DWORD exitCode = 0;
-    GetExitCodeProcess(program, &exitCode);
-    DWORD modeAfter = 0;
-    if (!GetConsoleMode(input, &modeAfter) || modeAfter != modeBefore)
+    if (!program.ended(endLimitMs))
+        return fail("the program did not end");
+    const DWORD exitCode = program.exitCode();
+    if (consoleMode(input) != modeBefore)
         return fail("the console's input mode was not restored");
     // A wait that ended at the key press took everything before it, and left
     // the key's release.
     const DWORD left = pendingEvents(input);
-    if (pressesKey && left != 1)
-        return fail("the wait left " + std::to_string(left) + " input events unread, not the key's release alone");
+    if (!ctrlC && left != 1)
+        return fail("the wait left " + std::to_string(left) +
+                    " input events unread, not the key's release alone");
+    if (ctrlC) {
+        if (!reference->ended(endLimitMs))
+            return fail("the reference process did not end at the Ctrl+C event");
+        std::printf("\n%s%lu\n", console_driver::referenceEndedWithStatus,
+                    static_cast<unsigned long>(reference->exitCode()));
+    }
     std::printf("\n%s%lu\n", console_driver::endedWithStatus, static_cast<unsigned long>(exitCode));
     std::fflush(stdout);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == console_driver::referenceForCtrlC)
+        return waitForCtrlC(argv[2]);
+    std::printf("%s\n", console_driver::started);
+    std::fflush(stdout);
+    if (argc != 3)
+        return fail("usage: console_driver SCENARIO PROGRAM");
+    try {
+        return drive(argv[1], argv[2]);
+    } catch (const std::runtime_error& error) {
+        // The processes it started have been ended on the way out.
+        return fail(error.what());
+    }
 }

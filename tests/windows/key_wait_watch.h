@@ -17,6 +17,9 @@ inline constexpr const char* typeAheadVariable = "VEXLAR_KEY_WAIT_TYPE_AHEAD";
 inline constexpr unsigned typeAheadLimitMs = 30000;
 
 // The lines of the file, in the order the wait writes them.
+// Written as the program starts, before its main function: Wine has started
+// it.
+inline constexpr const char* started = "started";
 // The named type-ahead was in the console when the wait discarded its input.
 inline constexpr const char* typeAheadPending = "type-ahead pending";
 // It was still not there after typeAheadLimitMs; the wait went on.

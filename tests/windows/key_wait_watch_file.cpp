@@ -54,6 +54,12 @@ std::optional<std::string> KeyWaitWatchFile::waitForLine(const std::string& star
     return found;
 }
 
+void KeyWaitWatchFile::waitUntilStarted(std::chrono::milliseconds limit) const
+{
+    if (!waitForLine(key_wait_watch::started, limit))
+        failSetUpBecause(wineDidNotStart("the watched program", limit));
+}
+
 bool KeyWaitWatchFile::waitUntilTakesKeys(std::chrono::milliseconds limit) const
 {
     return waitForLine(key_wait_watch::takesKeys, limit).has_value();

@@ -47,6 +47,10 @@ public:
     // `typeAhead`, the wait holds its discarding of earlier input until a
     // press of that character's key is in the console.
     std::vector<std::string> environment(std::optional<char> typeAhead = std::nullopt) const;
+    // Waits until the watched program reports that it has started, before
+    // its main function; fails the test's set-up, as Wine's, when it has not
+    // after `limit`.
+    void waitUntilStarted(std::chrono::milliseconds limit) const;
     // Waits until the wait takes keys: its earlier input discarded, raw mode
     // on. False after `limit`.
     bool waitUntilTakesKeys(std::chrono::milliseconds limit) const;

@@ -52,6 +52,13 @@ bool keyPressPending(HANDLE device, char character)
     return false;
 }
 
+// Reports the start as the program's statics are made, before its main
+// function, so that a test tells a program Wine never started from one that
+// started and then hung.
+const struct StartReport {
+    StartReport() { report(key_wait_watch::started); }
+} startReport;
+
 } // namespace
 
 namespace vexlar::key_wait_watch_points {

@@ -40,7 +40,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Generous, as Wine starts slowly on a busy machine.
+// From the program's start (key_wait_watch.h) to what it shows: generous,
+// as Wine's console is slow on a busy machine.
 constexpr auto screenLimit = 60s;
 // From the wait's report that it takes keys, or from a key typed, to what
 // follows from it.
@@ -79,6 +80,7 @@ Command watchedCalculator(const KeyWaitWatchFile& watch, std::optional<char> typ
 void answerAndReachTheWait(TerminalSession& session, const KeyWaitWatchFile& watch,
                            const std::string& typeAhead = "")
 {
+    watch.waitUntilStarted(wineStartLimit);
     const std::string firstPrompt = dialogue_texts::heading + dialogue_texts::prompts[0];
     ASSERT_TRUE(session.waitForScreen(
         [&](const std::string& shown) { return showsAtEnd(shown, firstPrompt); }, screenLimit))
@@ -153,6 +155,7 @@ TEST(WindowsKeyWaitProbe, WaitReturnsAndRestoresTheConsoleMode)
 {
     KeyWaitWatchFile watch;
     TerminalSession session(wineCommand(windowsKeyWaitProbe(), watch.environment()));
+    watch.waitUntilStarted(wineStartLimit);
     ASSERT_TRUE(session.waitForScreen(
         [](const std::string& shown) { return showsAtEnd(shown, dialogue_texts::closingPrompt); },
         screenLimit))

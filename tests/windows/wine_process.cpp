@@ -33,6 +33,17 @@ std::string windowsConsoleDriver()
     return VEXLAR_WINDOWS_BUILD_DIR "/tests/console_driver.exe";
 }
 
+std::string windowsLaunch()
+{
+    return VEXLAR_WINDOWS_BUILD_DIR "/tests/windows_launch.exe";
+}
+
+std::string wineDidNotStart(const std::string& what, std::chrono::milliseconds limit)
+{
+    return "Wine did not start the program (" + what + ") within " + std::to_string(limit.count() / 1000) +
+           " s: a set-up failure, not the program's";
+}
+
 std::string windowsPath(const std::string& linuxPath)
 {
     std::string path = "Z:" + linuxPath;

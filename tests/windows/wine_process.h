@@ -5,6 +5,7 @@
 
 #include "program/program_process.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,20 @@ std::string windowsKeyWaitProbe();
 // The console driver (console_driver.h), which runs a program in a console
 // it drives.
 std::string windowsConsoleDriver();
+
+// The launcher of tools/windows-launch.cpp, which starts a program with no
+// console (--no-console) or on a console of its own with no window
+// (--hidden-console).
+std::string windowsLaunch();
+
+// How long Wine may take to start a program on a busy machine: a program that
+// has not begun to run by then was not started, which fails the test's
+// set-up with wineDidNotStart() rather than blaming the program.
+inline constexpr std::chrono::seconds wineStartLimit{90};
+
+// The set-up failure's text for `what` (a program) that Wine did not start
+// within `limit`.
+std::string wineDidNotStart(const std::string& what, std::chrono::milliseconds limit);
 
 // `linuxPath` as Wine's Windows programs name it: through drive Z:, the root
 // of the Linux tree.

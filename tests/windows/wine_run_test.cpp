@@ -1,11 +1,13 @@
 // The cross-built calculator under Wine, its entries in a file and no
 // console: the closing wait must end at once, and the output must be the
 // Linux program's, but for CR LF line ends. Without a standard input or
-// output at all, it ends as well.
+// output at all, it ends as well. On a console that nobody types at, as a
+// CI runner gives it, its wait does not end.
 
 #include "program/program_process.h"
 #include "support/dialogue_texts.h"
 #include "support/unattended_runs.h"
+#include "windows/key_wait_watch_file.h"
 #include "windows/wine_process.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,22 @@ TEST(WindowsProgramWithoutStandardOutput, ExitsZero)
     ASSERT_TRUE(run.end.finished) << "still running after the time limit: the failed write went on";
     EXPECT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
     EXPECT_EQ(0, run.end.exitStatus);
+}
+
+// As a CI runner starts a step on Windows: on a console of its own with no
+// window (tools/windows-launch.cpp --hidden-console), which nobody types at.
+// The closing wait takes keys from that console, and so would wait for
+// ever: tools/try-windows-archive starts the program with no console for
+// that (package.TryWindowsArchiveInAHiddenConsole).
+TEST(WindowsProgramInAHiddenConsole, ItsClosingWaitTakesKeysThere)
+{
+    KeyWaitWatchFile watch;
+    Command command = wineCommand(windowsLaunch(), watch.environment());
+    command.insert(command.end(), {"--hidden-console", windowsPath(windowsWatchedCalculator())});
+    BackgroundProcess program(command);
+    watch.waitUntilStarted(wineStartLimit);
+    EXPECT_TRUE(watch.waitUntilTakesKeys(runLimit)) << "the wait found no console: " << watch.contents();
+    EXPECT_TRUE(program.running());
 }
 
 } // namespace
