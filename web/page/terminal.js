@@ -37,11 +37,17 @@ var vexlarTerminal = (function () {
   var startOver = null;    // starts a new run of the program, given by the page's start
   var runStopped = false;  // true once the program can no longer run
 
-  // Adds text at the log's end, as nodes of its own, so that the live
-  // region sees additions only. A rule of underscores is drawn, not read.
+  // Adds text at the log's end in an element of its own, which the
+  // accessibility layers expose as an object of its own (role paragraph; a
+  // plain span they merge into the log's text): Chromium reports text added
+  // to an object's own text as all of that text deleted and inserted again,
+  // and so a screen reader heard the whole console anew at each write, but a
+  // new object as an insertion alone. A rule of underscores is drawn, not read.
   function appendToLog(text) {
     if (text === '')
       return;
+    var piece = document.createElement('span');
+    piece.setAttribute('role', 'paragraph');
     var parts = text.split(/(_+)/);
     for (var i = 0; i < parts.length; ++i) {
       if (parts[i] === '')
@@ -50,11 +56,12 @@ var vexlarTerminal = (function () {
         var rule = document.createElement('span');
         rule.setAttribute('aria-hidden', 'true');
         rule.textContent = parts[i];
-        log.appendChild(rule);
+        piece.appendChild(rule);
       } else {
-        log.appendChild(document.createTextNode(parts[i]));
+        piece.appendChild(document.createTextNode(parts[i]));
       }
     }
+    log.appendChild(piece);
     var lineEnd = text.lastIndexOf('\n');
     lastShownLine = lineEnd < 0 ? lastShownLine + text : text.slice(lineEnd + 1);
   }
