@@ -23,6 +23,7 @@ var vexlarTerminal = (function () {
   var typed = [];          // lines handed over and not yet read: byte arrays, or endOfInput
   var line = '';           // the line being edited
   var lastShownLine = '';  // the text after the log's last line end
+  var unsaid = '';         // what the program wrote after its last line end, not yet said
   var waitingReader = null;
   var keyWait = false;     // true while the program waits for a single key
   var pressed = [];        // keys pressed during the wait and not yet taken
@@ -64,6 +65,27 @@ var vexlarTerminal = (function () {
     log.appendChild(piece);
     var lineEnd = text.lastIndexOf('\n');
     lastShownLine = lineEnd < 0 ? lastShownLine + text : text.slice(lineEnd + 1);
+  }
+
+  // The program's lines are said as they end; the prompt that ends its
+  // text, once it waits for what it asks (sayPrompt). What the player typed
+  // is not: the screen reader echoed it as it was typed.
+  function sayProgramText(text) {
+    var lines = (unsaid + text).split('\n');
+    unsaid = lines.pop();
+    lines.forEach(vexlarSpeech.say);
+  }
+  function sayPrompt() {
+    if (unsaid !== '')
+      vexlarSpeech.say(unsaid);
+    unsaid = '';
+  }
+
+  // A line handed over begins a new exchange: the program's answer to it is
+  // what is said next. A new run drops what was still to be said.
+  function beginExchange(newRun) {
+    vexlarSpeech.forget(newRun);
+    unsaid = '';
   }
 
   // A comma is the decimal point of many players' keyboards: the program
@@ -166,7 +188,9 @@ var vexlarTerminal = (function () {
 
   // The text of the last line shown, as the input's label: the prompt
   // that the typing answers. An empty last line (an entry just handed
-  // over) leaves the label as it is, until the program writes.
+  // over) leaves the label as it is, until the program writes. Where the
+  // input takes the focus with it, its name says the prompt, so the speech
+  // region does not say it too.
   function labelWithPrompt() {
     var prompt = lastShownLine.trim();
     if (prompt === '')
@@ -175,8 +199,10 @@ var vexlarTerminal = (function () {
     if (focusAtNextPrompt) {
       focusAtNextPrompt = false;
       var focused = document.activeElement;
-      if (!focused || focused === document.body || touchKeys.contains(focused))
+      if (!focused || focused === document.body || touchKeys.contains(focused)) {
         keys.focus({preventScroll: true});
+        unsaid = '';
+      }
     }
   }
 
@@ -191,6 +217,7 @@ var vexlarTerminal = (function () {
 
   // Enter: the line and its line end go to the program, and stay on screen.
   function enterLine() {
+    beginExchange();
     appendToLog(line + '\n');
     handOver(encoder.encode(line + '\n'));
     line = '';
@@ -204,6 +231,7 @@ var vexlarTerminal = (function () {
       handOver(endOfInput);
       return;
     }
+    beginExchange();
     appendToLog(line);
     handOver(encoder.encode(line));
     line = '';
@@ -413,6 +441,7 @@ var vexlarTerminal = (function () {
     showKeyWait(false);
     log.textContent = '';
     lastShownLine = '';
+    beginExchange(true);
     decoder = new TextDecoder();
     render();
     returnFocus(true);
@@ -483,13 +512,16 @@ var vexlarTerminal = (function () {
   return {
     // Draws the program's bytes.
     show: function (bytes) {
-      appendToLog(decoder.decode(bytes, {stream: true}));
+      var text = decoder.decode(bytes, {stream: true});
+      appendToLog(text);
+      sayProgramText(text);
       labelWithPrompt();
       render();
     },
     // Resolves to up to `capacity` typed bytes, one line at most, once
     // there are some; to none once the input has been ended.
     readInput: function (capacity) {
+      sayPrompt();
       return new Promise(function (resolve) {
         function take() {
           var next = typed[0];
@@ -519,6 +551,7 @@ var vexlarTerminal = (function () {
       pressed = [];
       line = '';
       keys.setAttribute('aria-label', 'Press any key');
+      sayPrompt();
       showKeyWait(true);
       render();
     },
@@ -541,6 +574,7 @@ var vexlarTerminal = (function () {
     // empty one, below the last run's figures.
     separateRuns: function () {
       decoder = new TextDecoder();
+      unsaid = '';
       appendToLog('\n\n');
       render();
     },
@@ -565,6 +599,7 @@ var vexlarTerminal = (function () {
       if (!canStartOver)
         terminalArea.classList.add('cannot-start');
       appendToLog((lastShownLine === '' ? '' : '\n') + why + '\n');
+      vexlarSpeech.say(why);
       render();
     },
   };
