@@ -284,15 +284,21 @@ var vexlarTerminal = (function () {
     }
   }
 
+  // Ctrl+C, or Cmd+C on a Mac, while text is selected: the browser's copy.
+  function copiesSelection(event) {
+    return (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' &&
+           String(window.getSelection()) !== '';
+  }
+
   function takeKey(event) {
     if (event.isComposing || event.keyCode === 229)
       return; // a phone keyboard's key: it arrives as input
     if (keyWait) {
-      // Copying the figures goes on as usual; the key still counts.
-      var copying = (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' &&
-                    String(window.getSelection()) !== '';
-      if (!copying)
-        event.preventDefault();
+      // Ctrl+C (Cmd+C) with a selection copies it and is no key, as in a
+      // console window; without one it is a key like any other.
+      if (copiesSelection(event))
+        return;
+      event.preventDefault();
       pressKey(packKey(event));
       return;
     }
@@ -319,22 +325,21 @@ var vexlarTerminal = (function () {
   // any press on the page does; the keyboard stays with the console all
   // the same. A key on the page itself (not on one of its keys) goes to
   // the input, which takes the focus first so that a character lands in
-  // it, except where it is the copy of a selection (its key still counts
-  // during the closing wait) or a modifier alone, which would lose the
-  // selection before the copy that it begins.
+  // it, except where it is the copy of a selection (the browser's alone)
+  // or a modifier alone, which would lose the selection before the copy
+  // that it begins.
   document.addEventListener('keydown', function (event) {
     var target = event.target;
     if (runStopped || target === keys || (target.closest && target.closest('button, input, textarea, select, a')))
       return;
     if (event.key === 'Tab' && !keyWait)
       return; // moving the focus, which starts at the input
-    var copying = (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' &&
-                  String(window.getSelection()) !== '';
+    var copying = copiesSelection(event);
     if (!copying && !modifierKeys.test(event.key)) {
       keys.focus({preventScroll: true});
       keys.setSelectionRange(keys.value.length, keys.value.length);
     }
-    if (!copying || keyWait)
+    if (!copying)
       takeKey(event);
   });
 
