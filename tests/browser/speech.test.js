@@ -10,48 +10,13 @@
 
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
-const { deadline, texts } = require('./page_driver');
-const { assertNoProblems, engine, typeKeys } = require('./engines');
+const { texts } = require('./page_driver');
+const { recordSpeech, saidUntil } = require('./speech_record');
+const { assertNoProblems, engine, engineName, typeKeys } = require('./engines');
 
 let browser;
 before(async () => { browser = await engine.launch(); });
 after(async () => { await browser.close(); });
-
-// From now on, window.saidPhrases holds every phrase that the live regions
-// of the page were given, in the order they were added: those still in a
-// region first (the page keeps what it said until the next entry), then
-// each one added.
-function recordSpeech(tab) {
-  return tab.evaluate(() => {
-    const regions = [...document.querySelectorAll('[aria-live]:not([aria-live="off"])')];
-    window.saidPhrases = regions.flatMap((region) => [...region.children].map((phrase) => phrase.textContent));
-    const observer = new MutationObserver((records) => {
-      for (const record of records)
-        for (const node of record.addedNodes)
-          window.saidPhrases.push(node.textContent);
-    });
-    for (const region of regions)
-      observer.observe(region, {childList: true, subtree: true, characterData: true});
-  });
-}
-
-// Waits until `phrase` has been said (the deadline at the most), then
-// takes everything said so far and forgets it.
-async function saidUntil(tab, phrase) {
-  const said = await tab.evaluate(([phrase, deadline]) => new Promise((resolve) => {
-    const started = Date.now();
-    const check = () => {
-      if (window.saidPhrases.includes(phrase) || Date.now() - started > deadline)
-        resolve(window.saidPhrases.splice(0));
-      else
-        setTimeout(check, 20);
-    };
-    check();
-  }), [phrase, deadline]);
-  assert.ok(said.includes(phrase), `${JSON.stringify(phrase)} was not said within ${deadline} ms; said: ` +
-                                   JSON.stringify(said, null, 1));
-  return said;
-}
 
 const banner = 'Vexlar Calculator 0.01 b - by Tarnwick';
 const promptsAfterTheFirst = [
@@ -158,3 +123,10 @@ test('what is said of a figure, by rule', async () => {
   assert.deepEqual(said.map((spoken, i) => [cases[i][0], spoken]), cases);
   await tab.close();
 });
+
+// The page's own keys show on a touch screen alone (screen_reader.test.js
+// holds their order and names in Chromium's phone profile).
+if (engineName !== 'chromium')
+  test('the page\'s keys in the order Enter, Minus, New', {
+    skip: `the ${engineName} driver opens no page with a touch screen, where the page's keys show`,
+  }, () => {});
