@@ -241,16 +241,25 @@ package: build windows arm64 web site
 # A release in build/release/ (tools/make-release): the packages, the page,
 # the site as an archive, SHA256SUMS and RELEASE-NOTES.md from CHANGELOG.md.
 # First of all, the version must be the same in CMakeLists.txt, the Debian
-# changelog, CHANGELOG.md and RELEASE_TAG when given (tools/check-version).
+# changelog, CHANGELOG.md and RELEASE_TAG when given (tools/check-version),
+# and the tree must hold nothing uncommitted, RELEASE_TAG on its commit
+# (tools/check-release-tree). ALLOW_UNCOMMITTED=yes builds the tree as it is,
+# not as a release: `make test` and `make reproducible` do, as they test the
+# changes not yet committed.
+ALLOW_UNCOMMITTED ?=
 release: release-version package
 	tools/make-release $(BUILD_DIR) $(VERSION)
 
+# The tag is quoted: a git tag may hold characters that the shell reads.
+QUOTED_RELEASE_TAG = $(if $(RELEASE_TAG),'$(subst ','\'',$(RELEASE_TAG))')
 release-version:
-	tools/check-version $(RELEASE_TAG)
+	tools/check-version $(QUOTED_RELEASE_TAG)
+	tools/check-release-tree $(if $(filter yes,$(ALLOW_UNCOMMITTED)),--allow-uncommitted) $(QUOTED_RELEASE_TAG)
 
 # The release made once more by `make release` in a copy of the tree in
 # another folder, under another umask, time zone and locale, and compared
 # byte for byte with this one (tools/check-reproducible).
+reproducible: ALLOW_UNCOMMITTED = yes
 reproducible: release
 	@sh tools/install-prerequisites reproducible
 	tools/check-reproducible $(BUILD_DIR) $(REPRODUCIBLE_ARTEFACTS)
@@ -262,6 +271,7 @@ reproducible: release
 # for those that build or test what the release build made; the unit tests
 # run once more built against libc++; last, the packages and the release
 # must come out the same from a second build.
+test: ALLOW_UNCOMMITTED = yes
 test: build-all windows-all arm64-all browser-tests lint-tools release sanitize libcxx
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure

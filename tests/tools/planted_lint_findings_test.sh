@@ -3,7 +3,9 @@
 # tools/lint/lint.js passes a tree whose workflow and shell script are clean,
 # and fails, naming each, on findings planted in a copy: one of actionlint in
 # a workflow, one of shellcheck in a step's script and one in a shell
-# script, and a step in a shell that shellcheck cannot read.
+# script, a step in a shell that shellcheck cannot read, an action and a
+# reusable workflow pinned to a branch or tag, and an action pinned to a
+# commit without its version.
 #   planted_lint_findings_test.sh SOURCE_DIR NODE
 # (VEXLAR_LINT_NODE_MODULES and VEXLAR_SHELLCHECK as lint.js reads them.)
 set -eu
@@ -24,7 +26,7 @@ jobs:
   linux:
     runs-on: ubuntu-24.04
     steps:
-      - uses: actions/checkout@v4
+      - uses: actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1 # v7.0.1
         with:
           persist-credentials: false
       - run: |
@@ -36,6 +38,7 @@ jobs:
       run:
         shell: bash
     steps:
+      - uses: msys2/setup-msys2@66cd2cce69caa17b53920067426061ca1de3a884 # v2.32.0
       - run: tools/smoke-test ./vexlar-calc.exe
 WORKFLOW
 cat >"$work/clean/build" <<'SCRIPT'
@@ -45,11 +48,19 @@ echo "$1"
 SCRIPT
 
 cp -R "$work/clean" "$work/planted"
-sed -i 's/persist-credentials: false/persist-credential: false/' "$work/planted/.github/workflows/build.yml"
+# (actionlint knows popular actions' inputs by their tags only, so its
+# finding here is one of the workflow's own.)
+sed -i 's/contents: read/contents: reed/' "$work/planted/.github/workflows/build.yml"
 # The planted text is shell code, not to be expanded here.
 # shellcheck disable=SC2016
 sed -i 's/RELEASE_TAG="$version"/RELEASE_TAG=$version/' "$work/planted/.github/workflows/build.yml"
 sed -i 's/shell: bash/shell: pwsh/' "$work/planted/.github/workflows/build.yml"
+sed -i 's/checkout@[0-9a-f]* # v7.0.1/checkout@v7/' "$work/planted/.github/workflows/build.yml"
+sed -i 's/ # v2.32.0$//' "$work/planted/.github/workflows/build.yml"
+cat >>"$work/planted/.github/workflows/build.yml" <<'WORKFLOW'
+  shared:
+    uses: octo/workflows/.github/workflows/build.yml@main
+WORKFLOW
 cat >>"$work/planted/build" <<'SCRIPT'
 echo $undefined_name
 SCRIPT
@@ -57,11 +68,15 @@ SCRIPT
 expect passes "the clean tree" "$node" "$source_dir/tools/lint/lint.js" "$work/clean"
 expect_output "1 workflows, the scripts of 2 of their steps and 1 shell scripts linted"
 expect fails "the tree with the planted findings" "$node" "$source_dir/tools/lint/lint.js" "$work/planted"
-expect_output 'input "persist-credential" is not defined'
+expect_output 'build.yml:4:13: "reed" is invalid'
 expect_output "build.yml:14:36: note: Double quote"
 expect_output "[SC2086]"
 expect_output "runs in pwsh, which shellcheck cannot read"
 expect_output "planted/build:4:"
+expect_output "build.yml:9:15: actions/checkout@v7 (${work}/planted/.github/workflows/build.yml: job linux, step 1) is not pinned to a full commit SHA"
+expect_output "build.yml:21:15: msys2/setup-msys2@66cd2cce69caa17b53920067426061ca1de3a884"
+expect_output "has no version comment"
+expect_output "octo/workflows/.github/workflows/build.yml@main (${work}/planted/.github/workflows/build.yml: job shared) is not pinned"
 expect_output "[SC2154]"
 mkdir "$work/empty"
 expect fails "a tree with nothing to lint" "$node" "$source_dir/tools/lint/lint.js" "$work/empty"

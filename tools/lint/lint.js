@@ -6,6 +6,10 @@
 // - the script of every `run:` step of those workflows with shellcheck, as
 //   the shell that the step runs in (bash, sh, or MSYS2's bash): a step in
 //   any other shell is a finding, as its script could not be read;
+// - every action and reusable workflow that those workflows use: each must be
+//   pinned to a full commit SHA with its version in a comment on the line
+//   (`uses: owner/repo@<40 hex digits> # v1.2.3`), as a tag can be moved
+//   and a bare SHA says nothing to a reader or to Dependabot;
 // - every shell script of SOURCE_DIR (the files git knows, else every file
 //   outside build/, .git/ and node_modules/): *.sh, and any file whose first
 //   line starts a shell, with shellcheck.
@@ -66,6 +70,25 @@ function lineOf(text, offset) {
   return text.slice(0, offset).split('\n').length;
 }
 
+// A finding unless the `uses:` value in `node` is a local action (./...) or
+// is pinned to a full commit SHA with a version comment after it.
+function checkPinned(file, text, node, where) {
+  const uses = String(node.value);
+  if (uses.startsWith('./'))
+    return;
+  const line = lineOf(text, node.range[0]);
+  const column = node.range[0] - text.lastIndexOf('\n', node.range[0] - 1);
+  const at = `${file}:${line}:${column}: ${uses} (${file}: ${where})`;
+  if (!/^[^@\s]+@[0-9a-f]{40}$/.test(uses)) {
+    findings.push(`${at} is not pinned to a full commit SHA: owner/repo@<40 hex digits> # vX.Y.Z`);
+    return;
+  }
+  const rest = text.slice(node.range[1], text.indexOf('\n', node.range[1]) === -1 ? undefined
+    : text.indexOf('\n', node.range[1]));
+  if (!/^\s+#\s*v?\d+(\.\d+)*\b/.test(rest))
+    findings.push(`${at} has no version comment after its commit SHA: # vX.Y.Z`);
+}
+
 async function lintWorkflow(file) {
   const text = fs.readFileSync(file, 'utf8');
   for (const r of await runLint(text, file))
@@ -77,6 +100,13 @@ async function lintWorkflow(file) {
   const workflow = document.toJS() ?? {};
   let steps = 0;
   for (const [jobName, job] of Object.entries(workflow.jobs ?? {})) {
+    if (typeof job.uses === 'string')
+      checkPinned(file, text, document.getIn(['jobs', jobName, 'uses'], true), `job ${jobName}`);
+    (job.steps ?? []).forEach((step, index) => {
+      if (typeof step.uses === 'string')
+        checkPinned(file, text, document.getIn(['jobs', jobName, 'steps', index, 'uses'], true),
+          `job ${jobName}, step ${step.name ?? index + 1}`);
+    });
     (job.steps ?? []).forEach((step, index) => {
       if (typeof step.run !== 'string')
         return;
