@@ -46,15 +46,19 @@ const betweenRuns = '\n\n';
 // Chromium as the tests run it: headless, with no sandbox when run as root
 // (it refuses to start otherwise), and with every service of its own that
 // would go to the network turned off. playwright gives it a new, empty
-// profile folder each time.
-async function launchBrowser() {
+// profile folder each time. With `desktop`, it opens its windows on the X
+// display of DISPLAY instead and gives its accessibility tree to the AT-SPI
+// bus of the session, as for a screen reader.
+async function launchBrowser({desktop = false} = {}) {
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--no-first-run', '--disable-default-apps', '--disable-extensions'];
   if (process.getuid && process.getuid() === 0)
     args.push('--no-sandbox');
+  if (desktop)
+    args.push('--force-renderer-accessibility');
   return chromium.launch({
     executablePath: process.env.VEXLAR_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
+    headless: !desktop,
     args,
   });
 }

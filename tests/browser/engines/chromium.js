@@ -7,8 +7,8 @@ const { dragMouse } = require('./mouse_drag');
 
 const cannot = {};
 
-async function launch() {
-  const browser = await launchBrowser();
+async function launch({desktop = false} = {}) {
+  const browser = await launchBrowser({desktop});
   return {
     async open({url, initScript = null, javaScriptOff = false} = {}) {
       const {page, context, requests, problems} = await openPage(browser, {

@@ -87,13 +87,16 @@ const offlinePrefs = {
   'dom.events.testing.asyncClipboard': true,
 };
 
-async function launch() {
+// With `desktop`, the windows open on the X display of DISPLAY and the
+// accessibility tree goes to the AT-SPI bus of the session, which Firefox
+// otherwise builds only once a screen reader has asked for it.
+async function launch({desktop = false} = {}) {
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: process.env.VEXLAR_FIREFOX || '/usr/bin/firefox-esr',
-    headless: true,
+    headless: !desktop,
     extraPrefsFirefox: offlinePrefs,
-    env: {...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1'},
+    env: {...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1', ...(desktop ? {GNOME_ACCESSIBILITY: '1'} : {})},
   });
   return {
     async open({url = pageUrl, initScript = null, javaScriptOff = false} = {}) {

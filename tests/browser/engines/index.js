@@ -15,7 +15,10 @@
 //                               'javaScriptOff' (open's options of those
 //                               names), 'wasmPolicy' (a policy without
 //                               'wasm-unsafe-eval' refuses the WebAssembly)
-//   await engine.launch()       a browser: {open(options), close()}
+//   await engine.launch({desktop})
+//                               a browser: {open(options), close()}; with
+//                               desktop (chromium and firefox), windowed on
+//                               DISPLAY, its accessibility tree on AT-SPI
 //   await browser.open({url, initScript, javaScriptOff})
 //                               a tab with the page (the file by default),
 //                               running initScript (a function) before the

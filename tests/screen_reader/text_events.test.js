@@ -1,0 +1,88 @@
+// The console as the accessibility API reports it to a screen reader: in
+// the browser of VEXLAR_BROWSER_ENGINE (chromium or firefox), windowed on
+// the desktop session's display with its accessibility on, one entry typed
+// on the keyboard must change the console's text by insertions of that
+// entry and the next prompt alone: no deletion, nothing shown before
+// inserted again (a screen reader reads what is inserted). Run by
+// desktop_session.py; the changes come from atspi_text_events.py.
+'use strict';
+
+const assert = require('node:assert/strict');
+const readline = require('node:readline');
+const { test } = require('node:test');
+const { servePage, texts } = require('../browser/page_driver');
+const { engine } = require('../browser/engines');
+const { desktopDeadline, focusWindow, startHelper, typeOnKeyboard } = require('./desktop');
+
+// The text changes seen so far, and waits on them.
+function startRecorder() {
+  const recorder = startHelper(process.env.VEXLAR_SYSTEM_PYTHON || '/usr/bin/python3',
+                               [require.resolve('./atspi_text_events.py')]);
+  const changes = [];
+  const waiters = new Set();
+  readline.createInterface({input: recorder.process.stdout}).on('line', (line) => {
+    changes.push(JSON.parse(line));
+    waiters.forEach((check) => check());
+  });
+  // Resolves to the index of the first change from `from` on that `wanted`
+  // takes; fails after the deadline, saying `what` and showing the changes.
+  const waitFor = (from, what, wanted) => new Promise((resolve, reject) => {
+    const check = () => {
+      const index = changes.findIndex((change, at) => at >= from && wanted(change));
+      if (index >= 0) {
+        waiters.delete(check);
+        clearTimeout(timer);
+        resolve(index);
+      }
+    };
+    const timer = setTimeout(() => {
+      waiters.delete(check);
+      reject(new Error(`no text change showed ${what} within ${desktopDeadline} ms; the changes from then on: ` +
+                       `${JSON.stringify(changes.slice(from), null, 1)}\n${recorder.output()}`));
+    }, desktopDeadline);
+    waiters.add(check);
+    check();
+  });
+  return {changes, waitFor, stop: () => { recorder.process.stdin.end(); return recorder.stop(); }};
+}
+
+// Runs of blanks and line ends as one space: engines differ in how a line
+// end reaches the accessible text, and a screen reader reads either alike.
+const spoken = (text) => text.replace(/\s+/g, ' ').trim();
+
+test(`one entry typed changes the console's accessible text by insertions of the new text only (${engine.name})`,
+     async (t) => {
+  const recorder = startRecorder();
+  await recorder.waitFor(0, 'that the recorder listens', (change) => change.ready);
+  const server = await servePage();
+  const browser = await engine.launch({desktop: true});
+  t.after(async () => {
+    await browser.close();
+    await server.close();
+    await recorder.stop();
+  });
+  const tab = await browser.open({url: server.url});
+  await tab.waitForLog('ending', texts.prompts[0]);
+  await focusWindow('Vexlar Calculator');
+
+  // The entry's first key, typed into the input, marks where the entry's
+  // changes begin; a key typed at the next prompt marks where they end, as
+  // the browser reports its changes in order.
+  const [entry, nextKey] = ['3', '7'];
+  const typedIntoInput = (key) => (change) => !change.inLog && change.change === 'insert' && change.text === key;
+  await typeOnKeyboard(entry);
+  const first = await recorder.waitFor(0, `the key ${entry} in the input`, typedIntoInput(entry));
+  await typeOnKeyboard('\n');
+  const newText = entry + '\n' + texts.prompts[1];
+  await recorder.waitFor(first, `a console ending ${JSON.stringify(texts.prompts[1])}`, (change) =>
+    change.inLog && spoken(change.logText).endsWith(spoken(texts.prompts[1])));
+  await typeOnKeyboard(nextKey);
+  const last = await recorder.waitFor(first, `the key ${nextKey} in the input`, typedIntoInput(nextKey));
+
+  const consoleChanges = recorder.changes.slice(first, last).filter((change) => change.inLog);
+  const shown = JSON.stringify(consoleChanges, null, 1);
+  assert.deepEqual(consoleChanges.filter((change) => change.change === 'delete'), [],
+                   `the console's text had text deleted; its changes: ${shown}`);
+  assert.equal(spoken(consoleChanges.map((change) => change.text).join('')), spoken(newText),
+               `the insertions into the console are not the new text alone; its changes: ${shown}`);
+});
