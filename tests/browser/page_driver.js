@@ -64,10 +64,15 @@ async function launchBrowser({desktop = false} = {}) {
 }
 
 // A static server of the page alone on 127.0.0.1, on a port the system
-// picks, answering with `headers` besides its type: {url, close()}.
-async function servePage({headers = {}} = {}) {
+// picks, answering with `headers` besides its type: {url, close(),
+// release()}. With `held`, it answers no request for the page till
+// release() is called.
+async function servePage({headers = {}, held = false} = {}) {
   const body = fs.readFileSync(pagePath);
-  const server = http.createServer((request, response) => {
+  let release = () => {};
+  const released = held ? new Promise((resolve) => { release = resolve; }) : Promise.resolve();
+  const server = http.createServer(async (request, response) => {
+    await released;
     if (request.url === '/vexlar-calc.html') {
       response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8', ...headers});
       response.end(body);
@@ -80,6 +85,7 @@ async function servePage({headers = {}} = {}) {
   return {
     url: `http://127.0.0.1:${server.address().port}/vexlar-calc.html`,
     close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+    release,
   };
 }
 

@@ -6,10 +6,13 @@
 'use strict';
 
 const { execFile, spawn } = require('node:child_process');
+const readline = require('node:readline');
 
 // How long a start or an answer may take: far more than it needs on a
 // loaded machine (Firefox takes seconds to show its first window).
 const desktopDeadline = 30000;
+// How long a helper may take to end once told to.
+const stopGrace = 5000;
 
 // Runs xdotool with `args`; resolves to what it printed, fails on an error
 // or after the deadline (when the child is ended, as --sync waits with none
@@ -26,14 +29,14 @@ function xdotool(...args) {
   });
 }
 
-// Gives the keyboard focus to the first visible window whose title holds
-// `title`, once there is one. The display has no window manager, so the
-// focus is set on the window itself.
-async function focusWindow(title) {
-  const windows = await xdotool('search', '--sync', '--onlyvisible', '--name', title);
+// Gives the keyboard focus to the browser's first visible window, once
+// there is one (by its class, as it may have no title yet; xdotool's match
+// ignores case). The display has no window manager, so the focus is set on
+// the window itself.
+async function focusBrowserWindow() {
+  const windows = await xdotool('search', '--sync', '--onlyvisible', '--class', 'chromium|firefox');
   const window = windows.split('\n')[0];
   await xdotool('windowfocus', '--sync', window);
-  return window;
 }
 
 // Types `keys` on the keyboard: "\n" is Enter, the rest characters, each a
@@ -47,15 +50,25 @@ async function typeOnKeyboard(keys) {
   }
 }
 
-// A helper program of the test, its output kept for a failure's message:
-// {process, output(), stop()}. stop() ends it, if it still runs, and
-// resolves once it has ended; it never signals a process that was reaped.
-function startHelper(command, args, options = {}) {
-  const child = spawn(command, args, {stdio: ['pipe', 'pipe', 'pipe'], ...options});
+// A helper program of the test: {process, output(), stop()}. Its standard
+// input is a pipe with `input` (the test may end it), else none: Orca
+// started with one it never reads sometimes never speaks. Each line of its
+// standard output goes to onLine where given; the rest of what it writes is
+// kept for a failure's message, output(). stop() ends it, if it still
+// runs (killing it after a grace), and resolves once it has ended; it never
+// signals a reaped process.
+function startHelper(command, args, {input = false, onLine = null, env = process.env} = {}) {
+  const child = spawn(command, args, {stdio: [input ? 'pipe' : 'ignore', 'pipe', 'pipe'], env});
   let output = '';
-  child.stdout.setEncoding('utf8');
+  const keep = (chunk) => { output += chunk; };
   child.stderr.setEncoding('utf8');
-  child.stderr.on('data', (chunk) => { output += chunk; });
+  child.stderr.on('data', keep);
+  if (onLine) {
+    readline.createInterface({input: child.stdout}).on('line', onLine);
+  } else {
+    child.stdout.setEncoding('utf8');
+    child.stdout.on('data', keep);
+  }
   const ended = new Promise((resolve) => {
     child.once('exit', resolve);
     child.once('error', (error) => { output += `${command} could not start: ${error.message}\n`; resolve(); });
@@ -64,11 +77,30 @@ function startHelper(command, args, options = {}) {
     process: child,
     output: () => output,
     async stop() {
-      if (child.exitCode === null && child.signalCode === null && child.pid !== undefined)
+      const running = () => child.exitCode === null && child.signalCode === null && child.pid !== undefined;
+      if (running())
         child.kill('SIGTERM');
+      // Orca asks the applications on the bus for things as it quits, and a
+      // browser that went away can leave it waiting.
+      const timer = setTimeout(() => running() && child.kill('SIGKILL'), stopGrace);
       await ended;
+      clearTimeout(timer);
     },
   };
 }
 
-module.exports = { desktopDeadline, xdotool, focusWindow, typeOnKeyboard, startHelper };
+// Resolves with `promise`, or fails once the deadline has passed first: for
+// the steps that a browser that died would leave waiting for ever (closing
+// it), so that a test says what went wrong rather than running out of time.
+function withinDeadline(promise, what) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} did not finish within ${desktopDeadline} ms`)),
+                       desktopDeadline);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+module.exports = {
+  desktopDeadline, focusBrowserWindow, typeOnKeyboard, startHelper, withinDeadline,
+};

@@ -194,6 +194,8 @@ def session_environment(root):
         'XDG_DATA_HOME': folders['data'],
         'XDG_CACHE_HOME': folders['cache'],
         'XDG_SESSION_TYPE': 'x11',
+        # Where the command may keep files of its own, removed with the session.
+        'VEXLAR_DESKTOP_SESSION': root,
         'LANG': 'C.UTF-8',
         # Settings in memory, not in a dconf database shared with the machine.
         'GSETTINGS_BACKEND': 'memory',

@@ -8,22 +8,20 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const readline = require('node:readline');
 const { test } = require('node:test');
 const { servePage, texts } = require('../browser/page_driver');
 const { engine } = require('../browser/engines');
-const { desktopDeadline, focusWindow, startHelper, typeOnKeyboard } = require('./desktop');
+const { desktopDeadline, focusBrowserWindow, startHelper, typeOnKeyboard, withinDeadline } = require('./desktop');
 
 // The text changes seen so far, and waits on them.
 function startRecorder() {
-  const recorder = startHelper(process.env.VEXLAR_SYSTEM_PYTHON || '/usr/bin/python3',
-                               [require.resolve('./atspi_text_events.py')]);
   const changes = [];
   const waiters = new Set();
-  readline.createInterface({input: recorder.process.stdout}).on('line', (line) => {
-    changes.push(JSON.parse(line));
-    waiters.forEach((check) => check());
-  });
+  const recorder = startHelper(process.env.VEXLAR_SYSTEM_PYTHON || '/usr/bin/python3',
+                               [require.resolve('./atspi_text_events.py')], {input: true, onLine: (line) => {
+                                 changes.push(JSON.parse(line));
+                                 waiters.forEach((check) => check());
+                               }});
   // Resolves to the index of the first change from `from` on that `wanted`
   // takes; fails after the deadline, saying `what` and showing the changes.
   const waitFor = (from, what, wanted) => new Promise((resolve, reject) => {
@@ -57,13 +55,16 @@ test(`one entry typed changes the console's accessible text by insertions of the
   const server = await servePage();
   const browser = await engine.launch({desktop: true});
   t.after(async () => {
-    await browser.close();
-    await server.close();
-    await recorder.stop();
+    try {
+      await withinDeadline(browser.close(), 'closing the browser');
+    } finally {
+      await server.close();
+      await recorder.stop();
+    }
   });
   const tab = await browser.open({url: server.url});
   await tab.waitForLog('ending', texts.prompts[0]);
-  await focusWindow('Vexlar Calculator');
+  await focusBrowserWindow();
 
   // The entry's first key, typed into the input, marks where the entry's
   // changes begin; a key typed at the next prompt marks where they end, as
