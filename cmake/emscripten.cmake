@@ -14,10 +14,6 @@ include(${VEXLAR_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 set(VEXLAR_NODE_MODULES /usr/share/nodejs CACHE PATH "Folder of the node modules that Emscripten's tools need")
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env "NODE_PATH=${VEXLAR_NODE_MODULES}")
 
-# The page around the program: its markup, styles and the console's script
-# (web/vexlar-calc.html), into which em++ writes the program's script.
-get_filename_component(VEXLAR_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../web/vexlar-calc.html ABSOLUTE)
-
 # - ASYNCIFY: the entry reads and the key wait block the program while the
 #   page goes on; they await the page's promises (EM_ASYNC_JS).
 # - INVOKE_RUN=0 with main and ccall exported: the page starts each run
@@ -38,6 +34,5 @@ get_filename_component(VEXLAR_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../web/vexlar-
 string(CONCAT VEXLAR_WEB_LINK_FLAGS
   " -sASYNCIFY=1 -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main -sEXPORTED_RUNTIME_METHODS=ccall"
   " -sMODULARIZE=1 -sEXPORT_NAME=createVexlarCalc -sSINGLE_FILE=1 -sFILESYSTEM=0"
-  " -sWASM_ASYNC_COMPILATION=0 -sENVIRONMENT=web -sMINIFY_HTML=0 -sINITIAL_MEMORY=2097152 -sTOTAL_STACK=65536 -sASYNCIFY_STACK_SIZE=16384"
-  " --shell-file ${VEXLAR_WEB_SHELL}")
+  " -sWASM_ASYNC_COMPILATION=0 -sENVIRONMENT=web -sMINIFY_HTML=0 -sINITIAL_MEMORY=2097152 -sTOTAL_STACK=65536 -sASYNCIFY_STACK_SIZE=16384")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${VEXLAR_WEB_LINK_FLAGS}")

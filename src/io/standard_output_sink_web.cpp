@@ -10,7 +10,7 @@ namespace vexlar {
 
 namespace {
 
-// Hands `length` bytes at `text` to the page's console (web/vexlar-calc.html).
+// Hands `length` bytes at `text` to the page's console (web/page/terminal.js).
 EM_JS(void, showOnPage, (const char* text, std::size_t length),
       { Module.terminal.show(HEAPU8.slice(text, text + length)); });
 

@@ -1,0 +1,45 @@
+// One run of the calculator after another, each in a fresh instance of the
+// program, as a terminal starts a program anew: the page learns that a run
+// has ended when its main function returns.
+//
+// Where the program cannot start (no WebAssembly, or the browser refuses
+// to compile it) or stops on an error, the console says so in one line.
+(function () {
+  var run = 0; // the run under way: New starts another, and the one before ends nowhere
+  var started = false;
+  // What ends a run on an error: the runtime's abort, or a failure on the
+  // way. A run that New left behind says nothing.
+  function stopped(thisRun, error) {
+    if (thisRun !== run)
+      return;
+    var reason = error ? String(error.message || error) : '';
+    var because = reason === '' ? '' : ' (' + reason + ')';
+    if (typeof WebAssembly !== 'object')
+      vexlarTerminal.stop('This browser cannot run the calculator: it has no WebAssembly, or has it turned off.');
+    else if (!started)
+      vexlarTerminal.stop('This browser refused to start the calculator' + because + '.');
+    else
+      vexlarTerminal.stop('The calculator stopped on an error' + because + '. New starts it again.', true);
+  }
+  function runCalculator() {
+    var thisRun = ++run;
+    // With its WebAssembly compiled at once, the factory hands the instance
+    // back itself rather than a promise of it.
+    new Promise(function (resolve) {
+      resolve(createVexlarCalc({terminal: vexlarTerminal, onAbort: stopped.bind(null, thisRun)}));
+    })
+      .then(function (program) {
+        started = true;
+        return program.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true});
+      })
+      .then(function () {
+        if (thisRun !== run)
+          return;
+        vexlarTerminal.separateRuns();
+        runCalculator();
+      })
+      .catch(stopped.bind(null, thisRun));
+  }
+  vexlarTerminal.setStartOver(runCalculator);
+  runCalculator();
+})();
