@@ -20,9 +20,11 @@ const { startScreenReader } = require('./screen_reader');
 // symbol rules keep a decimal point it knows as one as " ." after the
 // digits ("3 .998"), which a synthesizer reads with the point; a point
 // with no digit before it (".25") is read with it too. A point it dropped
-// leaves the digits alone ("5 for WLTKD"), and so does a dropped "%".
+// leaves the digits alone ("5 for WLTKD"), and so does a dropped "%". A
+// letter after a figure is read as a word of its own ("0.01b", "0.01 b").
 function heardWords(utterances) {
   return utterances.join(' ').toLowerCase()
+    .replace(/(\d)(?=[a-z])/g, '$1 ')
     .replace(/(\d) (?:\.|point )(?=\d)/g, '$1.')
     .replace(/(^|\s)\.(?=\d)/g, '$10.')
     .replace(/%/g, ' percent ')
@@ -94,22 +96,27 @@ test(`one city is heard through Orca as it is meant, each text once (${engine.na
   const loading = await screenReader.waitToHear(started, 'the banner and the first prompt',
                                                 heardAll(banner, firstPrompt)).catch((error) => error);
 
-  // Then each entry: its keys, then what the page says, heard to its end
-  // before the next key is pressed. What is heard as the city is typed
-  // starts at the echo of its first key: Orca's own words on the page's
-  // loading that come before it are the start's.
-  const [[firstKeys, [firstEcho]]] = city;
+  // Then each entry, a key at a time as a player types, each key's echo
+  // heard before the next key (Orca cuts an echo short with the next), then
+  // what the page says, heard to its end. What is heard as the city is
+  // typed starts at the echo of its first key: Orca's own words on the
+  // page's loading that come before it are the start's.
+  const echoOf = (key) => (key === '\n' ? 'return' : key);
+  const heardAlone = (text) => (lines) => lines.some((line) => heardWords([line]).join(' ') === text);
   let from = screenReader.heard().length;
   let typedFrom = null;
   for (const [keys, expected] of city) {
-    await typeOnKeyboard(keys);
-    if (typedFrom === null) {
-      await screenReader.waitToHear(from, `the echo of ${JSON.stringify(firstKeys)}`, (lines) =>
-        lines.some((line) => heardWords([line]).join(' ') === firstEcho));
-      typedFrom = from + screenReader.heard().slice(from).findIndex((line) => heardWords([line]).join(' ') === firstEcho);
+    for (const key of keys) {
+      await typeOnKeyboard(key);
+      await screenReader.waitToHear(from, `the echo of ${JSON.stringify(key)}`, heardAlone(echoOf(key)));
+      const echo = from + screenReader.heard().slice(from).findIndex((line) => heardAlone(echoOf(key))([line]));
+      typedFrom = typedFrom === null ? echo : typedFrom;
+      from = echo + 1;
     }
-    from = await screenReader.waitToHear(from, JSON.stringify(expected.at(-1)) + ` after ${JSON.stringify(keys)}`,
-                                         heardAll(expected.at(-1)));
+    // What the page says after the keys' echoes, if anything.
+    if (expected.length > keys.length)
+      from = await screenReader.waitToHear(from, JSON.stringify(expected.at(-1)) + ` after ${JSON.stringify(keys)}`,
+                                           heardAll(expected.at(-1)));
   }
 
   const atStart = screenReader.heard().slice(started, typedFrom);
