@@ -4,15 +4,15 @@ bus report, as a screen reader receives it, one JSON line each:
 
     {"ready": true}                       once it listens
     {"change": "insert" | "delete", "offset": N, "length": N, "text": "...",
-     "role": "...", "inLog": true | false, "logText": "..."}
+     "role": "...", "inLog": true | false, "isLog": true | false, "logText": "..."}
 
 `text` is the text inserted or deleted, where each embedded object (an
 element added as a whole, which AT-SPI shows as U+FFFC in its parent's
 text) is replaced by that object's own text. `role` is the changed
 object's role; `inLog` says whether the
-object changed is a role="log" element or lies inside one, and `logText`
-is then the whole text of that log just after the change, its embedded
-objects replaced likewise. It runs until its standard input ends.
+object changed is a role="log" element or lies inside one, `isLog` whether
+it is the log itself, and `logText` is then the whole text of that log just
+after the change, its embedded objects replaced likewise. It runs until its standard input ends.
 """
 
 import json
@@ -66,15 +66,18 @@ def is_log(accessible):
 
 
 def enclosing_log(accessible):
-    """The role="log" object that `accessible` is or lies in, or None."""
+    """The role="log" object that `accessible` is or lies in, and how many
+    levels up it is; None where there is none."""
+    depth = 0
     while accessible is not None:
         if is_log(accessible):
-            return accessible
+            return accessible, depth
         role = accessible.getRole()
         if role in (pyatspi.ROLE_DOCUMENT_WEB, pyatspi.ROLE_FRAME, pyatspi.ROLE_APPLICATION):
-            return None
+            break
         accessible = accessible.parent
-    return None
+        depth += 1
+    return None, None
 
 
 def write(record):
@@ -91,9 +94,10 @@ def on_text_changed(event):
         record['role'] = event.source.getRoleName()
         if change == 'insert':
             record['text'] = expanded(event.source, event.any_data, event.detail1)
-        log = enclosing_log(event.source)
+        log, depth = enclosing_log(event.source)
         if log is not None:
             record['inLog'] = True
+            record['isLog'] = depth == 0
             record['logText'] = expanded(log, own_text(log), 0)
     except GLib.Error as error:
         # The object went away before it could be asked: the change is

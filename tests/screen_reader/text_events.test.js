@@ -80,10 +80,17 @@ test(`one entry typed changes the console's accessible text by insertions of the
   await typeOnKeyboard(nextKey);
   const last = await recorder.waitFor(first, `the key ${nextKey} in the input`, typedIntoInput(nextKey));
 
+  // An element added to the console is reported twice: as an embedded
+  // object inserted into the console's text (here with its text in its
+  // place), and as text inserted into the new element. The console's own
+  // insertions must give the new text, and every insertion in it must be
+  // part of it.
   const consoleChanges = recorder.changes.slice(first, last).filter((change) => change.inLog);
   const shown = JSON.stringify(consoleChanges, null, 1);
   assert.deepEqual(consoleChanges.filter((change) => change.change === 'delete'), [],
                    `the console's text had text deleted; its changes: ${shown}`);
-  assert.equal(spoken(consoleChanges.map((change) => change.text).join('')), spoken(newText),
-               `the insertions into the console are not the new text alone; its changes: ${shown}`);
+  assert.equal(spoken(consoleChanges.filter((change) => change.isLog).map((change) => change.text).join('')),
+               spoken(newText), `the insertions into the console are not the new text alone; its changes: ${shown}`);
+  assert.deepEqual(consoleChanges.filter((change) => !spoken(newText).includes(spoken(change.text))), [],
+                   `text inserted in the console's elements that is not new; its changes: ${shown}`);
 });
