@@ -34,9 +34,19 @@ function xdotool(...args) {
 // ignores case). The display has no window manager, so the focus is set on
 // the window itself.
 async function focusBrowserWindow() {
-  const windows = await xdotool('search', '--sync', '--onlyvisible', '--class', 'chromium|firefox');
-  const window = windows.split('\n')[0];
-  await xdotool('windowfocus', '--sync', window);
+  const end = Date.now() + desktopDeadline;
+  for (;;) {
+    try {
+      const windows = await xdotool('search', '--sync', '--onlyvisible', '--class', 'chromium|firefox');
+      await xdotool('windowfocus', '--sync', windows.split('\n')[0]);
+      return;
+    } catch (error) {
+      // A window that the browser destroyed while xdotool looked at it
+      // ends xdotool with BadWindow: the search is asked again.
+      if (!/BadWindow/.test(error.message) || Date.now() > end)
+        throw error;
+    }
+  }
 }
 
 // Types `keys` on the keyboard: "\n" is Enter, the rest characters, each a
