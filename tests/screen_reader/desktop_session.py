@@ -16,7 +16,8 @@ it exits with the command's status.
 The session is a child subreaper: a daemon started in it (the AT-SPI
 registry, a browser's crash handler) stays its descendant, and when the
 command ends every process still running under it is ended, and only
-those. VEXLAR_XVFB names Xvfb.
+those. The command finds the session's folder in VEXLAR_DESKTOP_SESSION,
+for files of its own. VEXLAR_XVFB names Xvfb.
 """
 
 import ctypes

@@ -87,9 +87,9 @@ const offlinePrefs = {
   'dom.events.testing.asyncClipboard': true,
 };
 
-// With `desktop`, the windows open on the X display of DISPLAY and the
-// accessibility tree goes to the AT-SPI bus of the session, which Firefox
-// otherwise builds only once a screen reader has asked for it.
+// With `desktop`, the windows open on the X display of DISPLAY, with
+// accessibility on (GNOME_ACCESSIBILITY), so that the tree goes to the
+// AT-SPI bus of the session.
 async function launch({desktop = false} = {}) {
   const browser = await puppeteer.launch({
     browser: 'firefox',
