@@ -48,10 +48,13 @@ GenericLanguage "en" "en" "utf-8"
 }
 
 // Starts speech-dispatcher and Orca; resolves once Orca has said that it
-// runs, to {heard(), waitToHear(from, what, wanted), stop()}: heard() is
-// the transcript so far, one utterance a string; waitToHear resolves to
-// the transcript's length once wanted(transcript.slice(from)) holds, and
-// fails after the deadline saying `what` and showing what was heard.
+// runs, to {heard(), waitToHear(from, what, wanted), insertions(),
+// waitHandled(from, text), stop()}: heard() is the transcript so far, one
+// utterance a string; waitToHear resolves to the transcript's length once
+// wanted(transcript.slice(from)) holds, and fails after the deadline saying
+// `what` and showing what was heard; insertions() counts the text
+// insertions Orca has handled, and waitHandled waits for one of `text`
+// among those after the first `from` (orca_in_session.py).
 async function startScreenReader() {
   if (!sessionRoot)
     throw new Error('VEXLAR_DESKTOP_SESSION is not set: run this under tests/screen_reader/desktop_session.py');
@@ -66,6 +69,15 @@ async function startScreenReader() {
   fs.writeFileSync(path.join(process.env.HOME, '.libao'), 'default_driver=null\n');
   fs.writeFileSync(transcript, '');
   const socket = path.join(folder, 'speechd.sock');
+  const insertionsFile = path.join(folder, 'insertions.txt');
+  fs.writeFileSync(insertionsFile, '');
+  const insertions = () => fs.readFileSync(insertionsFile, 'utf8').split('\n').filter((line) => line !== '')
+    .map((line) => JSON.parse(line));
+  // Resolves to the count of insertions handled once Orca has handled one
+  // of `text` after the first `from`.
+  const waitHandled = (from, text) => waitUntil(() => insertions().slice(from).includes(text), () =>
+    `Orca did not handle the insertion of ${JSON.stringify(text)} within ${desktopDeadline} ms; it handled ` +
+    JSON.stringify(insertions().slice(from))).then(() => insertions().length);
 
   const speechDispatcher = startHelper('speech-dispatcher', [
     '--run-single', '--timeout', '0', '--config-dir', folder, '--socket-path', socket, '--log-dir', folder,
@@ -84,7 +96,8 @@ async function startScreenReader() {
     await waitUntil(() => fs.existsSync(socket), () =>
       `speech-dispatcher did not listen within ${desktopDeadline} ms: ${speechDispatcher.output()}`);
     orca = startHelper(process.env.VEXLAR_SYSTEM_PYTHON || '/usr/bin/python3', [require.resolve('./orca_in_session.py')],
-                       {env: {...process.env, SPEECHD_ADDRESS: `unix_socket:${socket}`}});
+                       {env: {...process.env, SPEECHD_ADDRESS: `unix_socket:${socket}`,
+                              VEXLAR_ORCA_INSERTIONS_FILE: insertionsFile}});
     await waitToHear(0, 'Orca starting', (lines) => lines.length > 0).catch((error) => {
       throw new Error(`${error.message}\nOrca: ${orca.output()}`);
     });
@@ -92,7 +105,7 @@ async function startScreenReader() {
     await stop();
     throw error;
   }
-  return {heard, waitToHear, stop};
+  return {heard, waitToHear, insertions: () => insertions().length, waitHandled, stop};
 }
 
 // Resolves once check() holds, looked at every 20 ms; fails after the

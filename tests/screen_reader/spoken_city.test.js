@@ -47,6 +47,7 @@ function timesHeard(heard, sequence) {
 }
 
 const banner = 'Vexlar Calculator 0.01b - by Tarnwick';
+const closingKey = 'x';
 const firstPrompt = 'Total Foriegners:';
 
 // The city typed, entry by entry, each with what is heard from its first
@@ -63,7 +64,7 @@ const city = [
   ['100\n', ['1', '0', '0', 'return', 'Troop Garrison:']],
   ['4\n', ['4', 'return', 'Enter estimated distance - 0.25 being the closet, and 4 being the furthest:']],
   ['1\n', ['1', 'return', 'The Required Garrison is: 4', 'Percent: 3.998 percent', 'Press any key']],
-  ['x', ['x', banner, firstPrompt]],
+  [closingKey, [closingKey, banner, firstPrompt]],
   ['3', ['3']],
 ];
 
@@ -97,7 +98,8 @@ test(`one city is heard through Orca as it is meant, each text once (${engine.na
                                                 heardAll(banner, firstPrompt)).catch((error) => error);
 
   // Then each entry, a key at a time as a player types, each key's echo
-  // heard before the next key (Orca cuts an echo short with the next), then
+  // heard (Orca cuts an echo short with the next key) and the character's
+  // insertion into the input handled by Orca before the next key, then
   // what the page says, heard to its end. What is heard as the city is
   // typed starts at the echo of its first key: Orca's own words on the
   // page's loading that come before it are the start's.
@@ -107,7 +109,11 @@ test(`one city is heard through Orca as it is meant, each text once (${engine.na
   let typedFrom = null;
   for (const [keys, expected] of city) {
     for (const key of keys) {
+      const handled = screenReader.insertions();
       await typeOnKeyboard(key);
+      // The closing key goes to the program, not into the input.
+      if (key !== '\n' && key !== closingKey)
+        await screenReader.waitHandled(handled, key);
       await screenReader.waitToHear(from, `the echo of ${JSON.stringify(key)}`, heardAlone(echoOf(key)));
       const echo = from + screenReader.heard().slice(from).findIndex((line) => heardAlone(echoOf(key))([line]));
       typedFrom = typedFrom === null ? echo : typedFrom;
