@@ -111,6 +111,17 @@ function withinDeadline(promise, what) {
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
 
+// A test's end: closes the browser, then runs each of `stops` in turn,
+// whatever came before.
+async function closeAll(browser, ...stops) {
+  try {
+    await withinDeadline(browser.close(), 'closing the browser');
+  } finally {
+    for (const stop of stops)
+      await stop();
+  }
+}
+
 module.exports = {
-  desktopDeadline, focusBrowserWindow, typeOnKeyboard, startHelper, withinDeadline,
+  desktopDeadline, focusBrowserWindow, typeOnKeyboard, startHelper, closeAll,
 };

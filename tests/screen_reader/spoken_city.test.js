@@ -11,7 +11,7 @@ const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { servePage } = require('../browser/page_driver');
 const { engine } = require('../browser/engines');
-const { focusBrowserWindow, typeOnKeyboard, withinDeadline } = require('./desktop');
+const { focusBrowserWindow, typeOnKeyboard, closeAll } = require('./desktop');
 const { startScreenReader } = require('./screen_reader');
 
 // What is heard, as words, so that the punctuation a synthesizer does not
@@ -74,14 +74,7 @@ test(`one city is heard through Orca as it is meant, each text once (${engine.na
   // that Orca follows the page's start the same way every time.
   const server = await servePage({held: true});
   const browser = await engine.launch({desktop: true});
-  t.after(async () => {
-    try {
-      await withinDeadline(browser.close(), 'closing the browser');
-    } finally {
-      await server.close();
-      await screenReader.stop();
-    }
-  });
+  t.after(() => closeAll(browser, server.close, screenReader.stop));
   const started = screenReader.heard().length;
   const opened = browser.open({url: server.url});
   await focusBrowserWindow();

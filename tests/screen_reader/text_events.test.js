@@ -11,7 +11,7 @@ const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { servePage, texts } = require('../browser/page_driver');
 const { engine } = require('../browser/engines');
-const { desktopDeadline, focusBrowserWindow, startHelper, typeOnKeyboard, withinDeadline } = require('./desktop');
+const { desktopDeadline, focusBrowserWindow, startHelper, typeOnKeyboard, closeAll } = require('./desktop');
 
 // The text changes seen so far, and waits on them.
 function startRecorder() {
@@ -54,14 +54,7 @@ test(`one entry typed changes the console's accessible text by insertions of the
   await recorder.waitFor(0, 'that the recorder listens', (change) => change.ready);
   const server = await servePage();
   const browser = await engine.launch({desktop: true});
-  t.after(async () => {
-    try {
-      await withinDeadline(browser.close(), 'closing the browser');
-    } finally {
-      await server.close();
-      await recorder.stop();
-    }
-  });
+  t.after(() => closeAll(browser, server.close, recorder.stop));
   const tab = await browser.open({url: server.url});
   await tab.waitForLog('ending', texts.prompts[0]);
   await focusBrowserWindow();
