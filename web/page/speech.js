@@ -70,7 +70,18 @@ var vexlarSpeech = (function () {
         waiting.push(spoken);
     }
     if (!posting && !loading)
-      postNext();
+      posting = setTimeout(postNext, 0);
+  }
+
+  // A screen reader presents a focus change at once, and drops what a live
+  // region gave it just before (Orca does: Firefox reports both together,
+  // so the banner, written as the input takes the focus at the first
+  // prompt, went unheard): what is to be said waits a while after it.
+  function afterFocusChange() {
+    if (loading)
+      return;
+    clearTimeout(posting);
+    posting = setTimeout(postNext, phraseGap);
   }
 
   // Firefox gives screen readers no word of what a page adds to a live
@@ -92,5 +103,5 @@ var vexlarSpeech = (function () {
       waiting = [];
   }
 
-  return {speechForm: speechForm, say: say, forget: forget};
+  return {speechForm: speechForm, say: say, forget: forget, afterFocusChange: afterFocusChange};
 })();

@@ -468,6 +468,7 @@ var vexlarTerminal = (function () {
     terminalArea.classList.toggle('before-keyboard', !open);
   }
   keys.addEventListener('focus', showFocus);
+  keys.addEventListener('focus', vexlarSpeech.afterFocusChange);
   keys.addEventListener('blur', showFocus);
   showFocus();
 
