@@ -46,15 +46,19 @@ const betweenRuns = '\n\n';
 // Chromium as the tests run it: headless, with no sandbox when run as root
 // (it refuses to start otherwise), and with every service of its own that
 // would go to the network turned off. playwright gives it a new, empty
-// profile folder each time.
-async function launchBrowser() {
+// profile folder each time. With `desktop`, it opens its windows on the X
+// display of DISPLAY instead and gives its accessibility tree to the AT-SPI
+// bus of the session, as for a screen reader.
+async function launchBrowser({desktop = false} = {}) {
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--no-first-run', '--disable-default-apps', '--disable-extensions'];
   if (process.getuid && process.getuid() === 0)
     args.push('--no-sandbox');
+  if (desktop)
+    args.push('--force-renderer-accessibility');
   return chromium.launch({
     executablePath: process.env.VEXLAR_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
+    headless: !desktop,
     args,
   });
 }
@@ -62,13 +66,17 @@ async function launchBrowser() {
 // A static server of the page on 127.0.0.1, on a port the system picks,
 // answering with `headers` besides its type, the page's text as
 // `rewrite(text)` makes it (as it is by default), and `files` beside it
-// ({'/name': {type, body}}): {url, requested, close()}, `requested` the
-// paths asked for.
-async function servePage({headers = {}, rewrite = (text) => text, files = {}} = {}) {
+// ({'/name': {type, body}}): {url, requested, close(), release()},
+// `requested` the paths asked for. With `held`, it answers no request till
+// release() is called.
+async function servePage({headers = {}, rewrite = (text) => text, files = {}, held = false} = {}) {
   const body = rewrite(fs.readFileSync(pagePath, 'utf8'));
   const requested = [];
-  const server = http.createServer((request, response) => {
+  let release = () => {};
+  const released = held ? new Promise((resolve) => { release = resolve; }) : Promise.resolve();
+  const server = http.createServer(async (request, response) => {
     requested.push(request.url);
+    await released;
     if (request.url === '/vexlar-calc.html') {
       response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8', ...headers});
       response.end(body);
@@ -85,6 +93,7 @@ async function servePage({headers = {}, rewrite = (text) => text, files = {}} = 
     url: `http://127.0.0.1:${server.address().port}/vexlar-calc.html`,
     requested,
     close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+    release,
   };
 }
 

@@ -20,8 +20,8 @@ function macChord(letter) {
           {type: 'keyUp', ...key}, {type: 'keyUp', ...meta, modifiers: 0}];
 }
 
-async function launch() {
-  const browser = await launchBrowser();
+async function launch({desktop = false} = {}) {
+  const browser = await launchBrowser({desktop});
   return {
     async open({url, initScript = null, javaScriptOff = false, touchScreen = false} = {}) {
       const {page, context, requests, problems} = await openPage(browser, {

@@ -91,13 +91,16 @@ const offlinePrefs = {
   'dom.events.testing.asyncClipboard': true,
 };
 
-async function launch() {
+// With `desktop`, the windows open on the X display of DISPLAY, with
+// accessibility on (GNOME_ACCESSIBILITY), so that the tree goes to the
+// AT-SPI bus of the session.
+async function launch({desktop = false} = {}) {
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: process.env.VEXLAR_FIREFOX || '/usr/bin/firefox-esr',
-    headless: true,
+    headless: !desktop,
     extraPrefsFirefox: offlinePrefs,
-    env: {...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1'},
+    env: {...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1', ...(desktop ? {GNOME_ACCESSIBILITY: '1'} : {})},
   });
   return {
     async open({url = pageUrl, initScript = null, javaScriptOff = false} = {}) {

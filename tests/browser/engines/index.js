@@ -17,7 +17,10 @@
 //                               'wasm-unsafe-eval' refuses the WebAssembly),
 //                               'touchScreen' (open's option), 'macShortcuts'
 //                               (tab.pressAsMac)
-//   await engine.launch()       a browser: {open(options), close()}
+//   await engine.launch({desktop})
+//                               a browser: {open(options), close()}; with
+//                               desktop (chromium and firefox), windowed on
+//                               DISPLAY, its accessibility tree on AT-SPI
 //   await browser.open({url, initScript, javaScriptOff, touchScreen})
 //                               a tab with the page (the file by default),
 //                               running initScript (a function) before the
