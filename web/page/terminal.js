@@ -220,8 +220,10 @@ var vexlarTerminal = (function () {
     render();
   }
 
-  // At the program's first read the first screen drawn for it stands if the
-  // program wrote all of it and no more; otherwise what it wrote replaces it.
+  // At the program's first read (or its end) the first screen drawn for it
+  // stands if the program wrote all of it and no more; otherwise what it
+  // wrote replaces it. Nothing is drawn between: the program runs from its
+  // start to its first read at once.
   function confirmDrawn() {
     if (drawn && drawn.written === drawn.text)
       drawn = null;
@@ -548,15 +550,12 @@ var vexlarTerminal = (function () {
   });
 
   return {
-    // Draws the program's bytes; while they repeat the first screen drawn
-    // for the run, that stands.
+    // Draws the program's bytes; until its first read they are held against
+    // the first screen drawn for the run (confirmDrawn).
     show: function (bytes) {
       var text = decoder.decode(bytes, {stream: true});
       if (drawn) {
         drawn.written += text;
-        if (drawn.text.startsWith(drawn.written))
-          return;
-        replaceDrawn();
         return;
       }
       appendToLog(text);
@@ -618,6 +617,7 @@ var vexlarTerminal = (function () {
     // Between runs: the next banner starts on a line of its own, after an
     // empty one, below the last run's figures, and is drawn at once.
     separateRuns: function () {
+      confirmDrawn();
       decoder = new TextDecoder();
       appendToLog('\n\n');
       render();
