@@ -8,7 +8,7 @@
 
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
-const { servePage, texts } = require('./page_driver');
+const { deadline, servePage, texts } = require('./page_driver');
 const { engine } = require('./engines');
 
 let browser;
@@ -23,10 +23,11 @@ const whatTakesKeys = (tab) => tab.evaluate(() => ({
     .filter((button) => button.getClientRects().length > 0).map((button) => button.id),
 }));
 
-// Waits until the console shows `line` as its one line, and then that a
-// key typed and Enter change nothing on it.
-async function assertOneLine(tab, line) {
-  await tab.waitForLog('holding', '\n');
+// Waits until the console shows the line that begins with `beginning`,
+// then that it is the console's one line, matching `line`, and that a key
+// typed and Enter change nothing on it.
+async function assertOneLine(tab, beginning, line) {
+  await tab.waitForLog('holding', beginning);
   const shown = await tab.log();
   assert.match(shown, line);
   assert.equal(shown.split('\n').length, 2, `more than one line: ${JSON.stringify(shown)}`);
@@ -46,7 +47,8 @@ test('with JavaScript off, the page says it needs it and where the downloads are
 
 test('with no WebAssembly, one line says so, and nothing takes keys', {skip: engine.cannot.initScript}, async () => {
   const tab = await browser.open({initScript: () => { delete window.WebAssembly; }});
-  await assertOneLine(tab, /^This browser cannot run the calculator: it has no WebAssembly, or has it turned off\.\n$/);
+  await assertOneLine(tab, 'This browser cannot run',
+                      /^This browser cannot run the calculator: it has no WebAssembly, or has it turned off\.\n$/);
   assert.deepEqual(await whatTakesKeys(tab), {input: false, keys: []});
   await tab.close();
 });
@@ -55,7 +57,8 @@ test('with WebAssembly refused by the policy, one line says so, and nothing take
      {skip: engine.cannot.wasmPolicy}, async () => {
   const server = await servePage({headers: {'Content-Security-Policy': "script-src 'unsafe-inline'"}});
   const tab = await browser.open({url: server.url});
-  await assertOneLine(tab, /^This browser refused to start the calculator \(.*\)\.\n$/);
+  // The first screen, drawn before the program could start, is gone.
+  await assertOneLine(tab, 'This browser refused', /^This browser refused to start the calculator \(.*\)\.\n$/);
   assert.deepEqual(await whatTakesKeys(tab), {input: false, keys: []});
   await tab.close();
   await server.close();
@@ -81,7 +84,19 @@ test('with the program aborting, one line says so below what it showed, and New 
   const tab = await browser.open({initScript: keepAbort});
   const start = texts.heading + texts.prompts[0];
   await tab.waitForLog('equal', start);
-  await tab.evaluate(() => { setTimeout(window.abortProgram); });
+  // The first screen is drawn before the program starts: the abort comes
+  // once it runs.
+  await tab.evaluate((deadline) => new Promise((resolve, reject) => {
+    const giveUp = setTimeout(() => reject(new Error(`the program did not start within ${deadline} ms`)), deadline);
+    const check = () => {
+      if (!window.abortProgram)
+        return requestAnimationFrame(check);
+      clearTimeout(giveUp);
+      setTimeout(window.abortProgram);
+      resolve();
+    };
+    check();
+  }), deadline);
   const stoppedLine = 'The calculator stopped on an error. New starts it again.\n';
   await tab.waitForLog('equal', start + '\n' + stoppedLine);
   await tab.type('3');
