@@ -2,7 +2,7 @@
 // draw it at once, before the program has started:
 //   node web/capture_first_screen.js PAGE
 // PAGE is the page as em++ linked it, its scripts not yet joined. The
-// program's own script (between the <!--join--> marks) runs here, in node,
+// program's own script (the one before the <!--join--> mark) runs here, in node,
 // over a stand-in of the page's console (what src/io/*_web.cpp and
 // src/keyboard/key_wait_web.cpp ask of Module.terminal), and is stopped at
 // its first read: what it wrote until then, the banner and the first
@@ -20,16 +20,15 @@ const deadline = 10000;
 // The console's empty first screen, which the capture fills in.
 const emptyFirstScreen = "var firstScreen = '';";
 
-// The program's script in the linked page: between the console's script
-// and the runs' script, which web/vexlar-calc.html marks with <!--join-->.
+// The program's script in the linked page: the script element that ends
+// where web/vexlar-calc.html marks it to be joined to the runs' script.
 function programScript(page) {
-  const begin = '</script><!--join-->\n<script>';
-  const end = '</script>\n<!--join--><script>';
-  const from = page.indexOf(begin);
-  const to = page.indexOf(end, from);
-  if (from < 0 || to < 0)
-    throw new Error(`the page has no program's script between "${begin}" and "${end}"`);
-  return page.slice(from + begin.length, to);
+  const end = page.indexOf('</script>\n<!--join--><script>');
+  const begin = page.lastIndexOf('<script>', end);
+  const script = begin < 0 || end < 0 ? '' : page.slice(begin + '<script>'.length, end);
+  if (!/^\s*var createVexlarCalc = /.test(script))
+    throw new Error('the page has no program\'s script (createVexlarCalc) before "</script>\n<!--join-->"');
+  return script;
 }
 
 // Runs the program's script over a stand-in console until the program
