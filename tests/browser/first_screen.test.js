@@ -104,7 +104,8 @@ const recordFirstFrame = () => {
   };
 };
 
-test('the first frame draws the first screen before the program starts, the input takes the focus or is placed',
+test('the first frame draws the first screen before the program starts and before the input takes the focus ' +
+     'or is placed',
      {skip: engine.cannot.initScript}, async () => {
   const tab = await browser.open({initScript: recordFirstFrame});
   await tab.waitForLog('equal', start);
