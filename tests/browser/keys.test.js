@@ -147,23 +147,41 @@ test('during the wait, a click or a drag across the figures does not end it; a d
   await tab.close();
 });
 
-// The figures selected while the keyboard stays with the console, so that
-// the page sees Ctrl+C: the browser still copies them.
-test('during the wait, Ctrl+C copies the selected figures', async () => {
-  const tab = await browser.open();
-  await reachTheWait(tab);
-  await tab.evaluate(() => {
-    window.copiedTexts = [];
-    document.addEventListener('copy', () => window.copiedTexts.push(String(window.getSelection())));
+// Selects the whole log, the figures among it, while the keyboard stays
+// with the console (so that the page sees the keys), and records in
+// window.copiedTexts what each copy takes.
+function selectTheLog(tab) {
+  return tab.evaluate(() => {
+    window.copiedTexts = window.copiedTexts || [];
+    if (!window.recordingCopies) {
+      window.recordingCopies = true;
+      document.addEventListener('copy', () => window.copiedTexts.push(String(window.getSelection())));
+    }
     const range = document.createRange();
     range.selectNodeContents(document.querySelector('[role="log"]'));
     window.getSelection().removeAllRanges();
     window.getSelection().addRange(range);
   });
+}
+
+// As in a console window: with a selection, Ctrl+C (Cmd+C on a Mac) is the
+// copy and no key; without one, Ctrl+C is a key like any other.
+test('during the wait, Ctrl+C or Cmd+C with a selection copies it and the wait goes on; ' +
+     'Ctrl+C without one ends it', async () => {
+  const tab = await browser.open();
+  await reachTheWait(tab);
+  await selectTheLog(tab);
   await tab.press('Control+C');
   const copied = await tab.evaluate(() => window.copiedTexts);
   assert.equal(copied.length, 1, `copied: ${JSON.stringify(copied)}`);
   assert.ok(copied[0].includes(texts.figures('15', '14.999')), `copied: ${JSON.stringify(copied[0])}`);
+  assert.ok(await stillWaiting(tab), 'Ctrl+C with a selection ended the wait');
+  await selectTheLog(tab);
+  await tab.press('Meta+C');
+  assert.ok(await stillWaiting(tab), 'Cmd+C with a selection ended the wait');
+  await tab.evaluate(() => window.getSelection().removeAllRanges());
+  await tab.press('Control+C');
+  await tab.waitForLog('equal', firstRun + nextRunStart);
   assertNoProblems(tab);
   await tab.close();
 });

@@ -1,9 +1,12 @@
 // The page as a screen reader meets it, through Chromium's accessibility
-// tree and a watch on the live region: the log only grows, so each text is
-// announced once (the line being typed is the input's, and reaches the log
-// once, at Enter, with the next prompt); the underscore rule is not read;
-// the input is named by the prompt it answers from its first focus on; and
-// axe-core finds no fault at all, best practices included.
+// tree and a watch on the console: the log only grows (the line being typed
+// is the input's, and reaches the log once, at Enter, with the next
+// prompt); it is read, but what is said of new output comes from one live
+// region of its own, with no name to prefix each announcement with
+// (speech.test.js: what it says); the underscore rule is not read; the
+// input is named by the prompt it answers from its first focus on; the
+// page's keys come in the order they are needed; and axe-core finds no
+// fault at all, best practices included.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -13,17 +16,19 @@ const {
   openPage, phoneProfile, suiteBrowser, texts, typeKeys, waitForLogEnding,
 } = require('./page_driver');
 
+const { recordSpeech, saidUntil } = require('./speech_record');
+
 const browser = suiteBrowser();
 
 const phone = phoneProfile;
 
-// Records every change to the live region, from now on, in
+// Records every change to the console's log, from now on, in
 // window.liveRegionChanges: additions as their text, anything else
 // (removals, text changed in place) as a fault.
 function watchLiveRegion(page) {
   return page.evaluate(() => {
     window.liveRegionChanges = [];
-    const log = document.querySelector('[aria-live]');
+    const log = document.querySelector('[role="log"]');
     new MutationObserver((records) => {
       for (const record of records) {
         if (record.type === 'characterData') {
@@ -83,7 +88,7 @@ async function accessibilityTree(page) {
   };
 }
 
-test('typing changes nothing in the live region; Enter adds the entry once, with the next prompt', async () => {
+test('typing changes nothing in the console\'s log; Enter adds the entry once, with the next prompt', async () => {
   const {page, context, problems} = await openPage(browser());
   await waitForLogEnding(page, texts.prompts[0]);
   await typeKeys(page, texts.exampleEntries.slice(0, 5).join('\n') + '\n');
@@ -112,6 +117,36 @@ test('typing changes nothing in the live region; Enter adds the entry once, with
   await context.close();
 });
 
+// Which nodes are live regions (their own politeness, not one inherited
+// from a live ancestor), and the log's node.
+async function liveRegions(page) {
+  const session = await page.context().newCDPSession(page);
+  const {nodes} = await session.send('Accessibility.getFullAXTree');
+  await session.detach();
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const live = (node) => {
+    const property = node && (node.properties || []).find((property) => property.name === 'live');
+    return property ? property.value.value : null;
+  };
+  return {
+    regions: nodes.filter((node) => !node.ignored && live(node) && live(byId.get(node.parentId)) !== live(node))
+      .map((node) => ({politeness: live(node), name: node.name ? node.name.value : ''})),
+    log: nodes.filter((node) => node.role && node.role.value === 'log')
+      .map((node) => ({name: node.name.value, live: live(node)})),
+  };
+}
+
+test('one live region, polite and unnamed; the console is read as a log, and is not live', async () => {
+  const {page, context, problems} = await openPage(browser());
+  await waitForLogEnding(page, texts.prompts[0]);
+  assert.deepEqual(await liveRegions(page), {
+    regions: [{politeness: 'polite', name: ''}],
+    log: [{name: 'Calculator console', live: null}],
+  });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('the underscore rule is shown but not read', async () => {
   const {page, context, problems} = await openPage(browser());
   await waitForLogEnding(page, texts.prompts[0]);
@@ -132,7 +167,8 @@ const recordFocus = () => {
   }, true);
 };
 
-test('the input bears the prompt as its name from its first focus on, and after the Enter key is used', async () => {
+test('the input bears the prompt as its name from its first focus on, and after the Enter key is used, ' +
+     'and the speech region does not say it again', async () => {
   const {page, context, problems} = await openPage(browser(), {contextOptions: phone, initScript: recordFocus});
   await waitForLogEnding(page, texts.prompts[0]);
   const focusNames = () => page.evaluate(() => window.focusNames);
@@ -140,6 +176,8 @@ test('the input bears the prompt as its name from its first focus on, and after 
   assert.deepEqual((await accessibilityTree(page)).focused, {role: 'textbox', name: texts.prompts[0].trim()});
 
   // The Enter key as a screen reader uses it: focused, then activated.
+  await recordSpeech(page);
+  await saidUntil(page, 'Vexlar Calculator 0.01 b - by Tarnwick');
   await page.keyboard.insertText('3');
   await page.focus('#enter');
   await page.keyboard.press('Space');
@@ -150,6 +188,31 @@ test('the input bears the prompt as its name from its first focus on, and after 
     {id: 'keys', name: texts.prompts[1].trim()},
   ]);
   assert.deepEqual((await accessibilityTree(page)).focused, {role: 'textbox', name: texts.prompts[1].trim()});
+  // The prompt is heard once, as that name: the speech region, which says
+  // its phrases in order, says the next prompt and not this one.
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await saidUntil(page, 'Tiles under foriegn control:'), ['Tiles under foriegn control:']);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// The keys a player needs after typing come first: Enter, then Minus (the
+// character it types), and New, which clears everything, last; the same
+// from left to right.
+test('on a phone, the page\'s keys in Tab order after the input and from left to right: Enter, Minus, New',
+     async () => {
+  const {page, context, problems} = await openPage(browser(), {contextOptions: phone});
+  await waitForLogEnding(page, texts.prompts[0]);
+  const tabOrder = [];
+  for (let i = 0; i < 3; ++i) {
+    await page.keyboard.press('Tab');
+    tabOrder.push((await accessibilityTree(page)).focused);
+  }
+  assert.deepEqual(tabOrder, ['Enter', 'Minus', 'New'].map((name) => ({role: 'button', name})));
+  const lefts = await page.evaluate(() => [...document.querySelectorAll('#touch-keys button')]
+    .map((key) => ({name: key.getAttribute('aria-label') || key.textContent, left: key.getBoundingClientRect().left})));
+  assert.deepEqual([...lefts].sort((a, b) => a.left - b.left).map((key) => key.name), ['Enter', 'Minus', 'New']);
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -1,7 +1,8 @@
 // Selecting text in the console leaves the keyboard with it: after the
 // mouse selects a figure (which takes the focus from the input, as any
-// press on the page does), Ctrl+C copies it, and the keys typed next go
-// on into the line being typed with no click first. In the engine that
+// press on the page does), Ctrl+C copies it (at the closing wait, as no
+// key), and the keys typed next go on into the console with no click
+// first. In the engine that
 // VEXLAR_BROWSER_ENGINE names (engines/index.js), with real mouse and key
 // events.
 'use strict';
@@ -44,8 +45,8 @@ async function selectWord(tab, before, word) {
   assert.equal(await tab.evaluate(() => String(window.getSelection())), word, 'the mouse selected');
 }
 
-test('a figure selected and copied at the wait: the copy holds it, Ctrl+C ends the wait, and typing goes on',
-     async () => {
+test('a figure selected and copied at the wait: the copy holds it, the wait goes on, and the keys typed next ' +
+     'end it and go on into the next city', async () => {
   const tab = await browser.open();
   await tab.waitForLog('ending', texts.prompts[0]);
   await typeKeys(tab, texts.exampleEntries.join('\n') + '\n');
@@ -54,6 +55,9 @@ test('a figure selected and copied at the wait: the copy holds it, Ctrl+C ends t
   await tab.press('Control+C');
   if (!engine.cannot.clipboard)
     assert.equal(await tab.copiedText(), '15');
+  // The page takes a key in the task of its event, which is done by now.
+  assert.equal(await tab.log(), texts.exampleScreen(), 'the copy ended the wait');
+  await tab.press('x');
   const nextCity = texts.exampleScreen() + betweenRuns + texts.heading + texts.prompts[0];
   await tab.waitForLog('equal', nextCity);
   await tab.type('12');

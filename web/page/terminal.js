@@ -23,6 +23,7 @@ var vexlarTerminal = (function () {
   var typed = [];          // lines handed over and not yet read: byte arrays, or endOfInput
   var line = '';           // the line being edited
   var lastShownLine = '';  // the text after the log's last line end
+  var unsaid = '';         // what the program wrote after its last line end, not yet said
   var waitingReader = null;
   var keyWait = false;     // true while the program waits for a single key
   var pressed = [];        // keys pressed during the wait and not yet taken
@@ -50,11 +51,17 @@ var vexlarTerminal = (function () {
   var firstFrameDrawn = false;
   var waitingForFirstFrame = [];
 
-  // Adds text at the log's end, as nodes of its own, so that the live
-  // region sees additions only. A rule of underscores is drawn, not read.
+  // Adds text at the log's end in an element of its own, which the
+  // accessibility layers expose as an object of its own (role paragraph; a
+  // plain span they merge into the log's text): Chromium reports text added
+  // to an object's own text as all of that text deleted and inserted again,
+  // and so a screen reader heard the whole console anew at each write, but a
+  // new object as an insertion alone. A rule of underscores is drawn, not read.
   function appendToLog(text) {
     if (text === '')
       return;
+    var piece = document.createElement('span');
+    piece.setAttribute('role', 'paragraph');
     var parts = text.split(/(_+)/);
     for (var i = 0; i < parts.length; ++i) {
       if (parts[i] === '')
@@ -63,13 +70,35 @@ var vexlarTerminal = (function () {
         var rule = document.createElement('span');
         rule.setAttribute('aria-hidden', 'true');
         rule.textContent = parts[i];
-        log.appendChild(rule);
+        piece.appendChild(rule);
       } else {
-        log.appendChild(document.createTextNode(parts[i]));
+        piece.appendChild(document.createTextNode(parts[i]));
       }
     }
+    log.appendChild(piece);
     var lineEnd = text.lastIndexOf('\n');
     lastShownLine = lineEnd < 0 ? lastShownLine + text : text.slice(lineEnd + 1);
+  }
+
+  // The program's lines are said as they end; the prompt that ends its
+  // text, once it waits for what it asks (sayPrompt). What the player typed
+  // is not: the screen reader echoed it as it was typed.
+  function sayProgramText(text) {
+    var lines = (unsaid + text).split('\n');
+    unsaid = lines.pop();
+    lines.forEach(vexlarSpeech.say);
+  }
+  function sayPrompt() {
+    if (unsaid !== '')
+      vexlarSpeech.say(unsaid);
+    unsaid = '';
+  }
+
+  // A line handed over begins a new exchange: the program's answer to it is
+  // what is said next. A new run drops what was still to be said.
+  function beginExchange(newRun) {
+    vexlarSpeech.forget(newRun);
+    unsaid = '';
   }
 
   // A comma is the decimal point of many players' keyboards: the program
@@ -172,7 +201,9 @@ var vexlarTerminal = (function () {
 
   // The text of the last line shown, as the input's label: the prompt
   // that the typing answers. An empty last line (an entry just handed
-  // over) leaves the label as it is, until the program writes.
+  // over) leaves the label as it is, until the program writes. Where the
+  // input takes the focus with it, its name says the prompt, so the speech
+  // region does not say it too.
   function labelWithPrompt() {
     var prompt = lastShownLine.trim();
     if (prompt === '')
@@ -186,8 +217,10 @@ var vexlarTerminal = (function () {
       return;
     focusAtNextPrompt = false;
     var focused = document.activeElement;
-    if (!focused || focused === document.body || touchKeys.contains(focused))
+    if (!focused || focused === document.body || touchKeys.contains(focused)) {
       keys.focus({preventScroll: true});
+      unsaid = '';
+    }
   }
 
   // Draws the first screen of the run about to start, where one can.
@@ -196,14 +229,15 @@ var vexlarTerminal = (function () {
       return;
     drawn = {text: firstScreen, written: '', start: log.childNodes.length, lastShownLine: lastShownLine};
     appendToLog(firstScreen);
+    sayProgramText(firstScreen);
     drawn.count = log.childNodes.length - drawn.start;
     labelWithPrompt();
     render();
   }
 
   // The program wrote other than the first screen drawn for it: what it
-  // wrote takes the drawn text's place, and the lines typed since (their
-  // echo after it) follow it again.
+  // wrote takes the drawn text's place, and is said instead of what was
+  // drawn; the lines typed since (their echo after it) follow it again.
   function replaceDrawn() {
     var screen = drawn;
     drawn = null;
@@ -214,7 +248,9 @@ var vexlarTerminal = (function () {
     while (nodes.length > screen.start)
       log.removeChild(log.lastChild);
     lastShownLine = screen.lastShownLine;
+    beginExchange(true);
     appendToLog(screen.written);
+    sayProgramText(screen.written);
     appendToLog(echoed);
     labelWithPrompt();
     render();
@@ -242,6 +278,7 @@ var vexlarTerminal = (function () {
 
   // Enter: the line and its line end go to the program, and stay on screen.
   function enterLine() {
+    beginExchange();
     appendToLog(line + '\n');
     handOver(encoder.encode(line + '\n'));
     line = '';
@@ -255,6 +292,7 @@ var vexlarTerminal = (function () {
       handOver(endOfInput);
       return;
     }
+    beginExchange();
     appendToLog(line);
     handOver(encoder.encode(line));
     line = '';
@@ -307,15 +345,21 @@ var vexlarTerminal = (function () {
     }
   }
 
+  // Ctrl+C, or Cmd+C on a Mac, while text is selected: the browser's copy.
+  function copiesSelection(event) {
+    return (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' &&
+           String(window.getSelection()) !== '';
+  }
+
   function takeKey(event) {
     if (event.isComposing || event.keyCode === 229)
       return; // a phone keyboard's key: it arrives as input
     if (keyWait) {
-      // Copying the figures goes on as usual; the key still counts.
-      var copying = (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' &&
-                    String(window.getSelection()) !== '';
-      if (!copying)
-        event.preventDefault();
+      // Ctrl+C (Cmd+C) with a selection copies it and is no key, as in a
+      // console window; without one it is a key like any other.
+      if (copiesSelection(event))
+        return;
+      event.preventDefault();
       pressKey(packKey(event));
       return;
     }
@@ -342,22 +386,21 @@ var vexlarTerminal = (function () {
   // any press on the page does; the keyboard stays with the console all
   // the same. A key on the page itself (not on one of its keys) goes to
   // the input, which takes the focus first so that a character lands in
-  // it, except where it is the copy of a selection (its key still counts
-  // during the closing wait) or a modifier alone, which would lose the
-  // selection before the copy that it begins.
+  // it, except where it is the copy of a selection (the browser's alone)
+  // or a modifier alone, which would lose the selection before the copy
+  // that it begins.
   document.addEventListener('keydown', function (event) {
     var target = event.target;
     if (runStopped || target === keys || (target.closest && target.closest('button, input, textarea, select, a')))
       return;
     if (event.key === 'Tab' && !keyWait)
       return; // moving the focus, which starts at the input
-    var copying = (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' &&
-                  String(window.getSelection()) !== '';
+    var copying = copiesSelection(event);
     if (!copying && !modifierKeys.test(event.key)) {
       keys.focus({preventScroll: true});
       keys.setSelectionRange(keys.value.length, keys.value.length);
     }
-    if (!copying || keyWait)
+    if (!copying)
       takeKey(event);
   });
 
@@ -465,6 +508,7 @@ var vexlarTerminal = (function () {
     log.textContent = '';
     lastShownLine = '';
     drawn = null;
+    beginExchange(true);
     decoder = new TextDecoder();
     render();
     returnFocus(true);
@@ -487,6 +531,7 @@ var vexlarTerminal = (function () {
     terminalArea.classList.toggle('before-keyboard', !open);
   }
   keys.addEventListener('focus', showFocus);
+  keys.addEventListener('focus', vexlarSpeech.afterFocusChange);
   keys.addEventListener('blur', showFocus);
   showFocus();
 
@@ -559,6 +604,7 @@ var vexlarTerminal = (function () {
         return;
       }
       appendToLog(text);
+      sayProgramText(text);
       labelWithPrompt();
       render();
     },
@@ -566,6 +612,7 @@ var vexlarTerminal = (function () {
     // there are some; to none once the input has been ended.
     readInput: function (capacity) {
       confirmDrawn();
+      sayPrompt();
       return new Promise(function (resolve) {
         function take() {
           var next = typed[0];
@@ -596,6 +643,7 @@ var vexlarTerminal = (function () {
       pressed = [];
       line = '';
       keys.setAttribute('aria-label', 'Press any key');
+      sayPrompt();
       showKeyWait(true);
       render();
     },
@@ -619,6 +667,7 @@ var vexlarTerminal = (function () {
     separateRuns: function () {
       confirmDrawn();
       decoder = new TextDecoder();
+      unsaid = '';
       appendToLog('\n\n');
       render();
       drawFirstScreen();
@@ -653,6 +702,7 @@ var vexlarTerminal = (function () {
       if (!canStartOver)
         terminalArea.classList.add('cannot-start');
       appendToLog((lastShownLine === '' ? '' : '\n') + why + '\n');
+      vexlarSpeech.say(why);
       render();
     },
   };
