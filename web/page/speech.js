@@ -7,9 +7,9 @@ var vexlarSpeech = (function () {
   var region = document.getElementById('speech');
 
   // Speech drops a point between a blank and a digit (".5" is heard as
-  // "5"), the % after a figure, and a minus before one, and reads "0.01b"
-  // as "0", ".01b": the text to say, by rules on any text, never a list of
-  // the program's own.
+  // "5") and the % after a figure, and splits "0.01b" into "0", ".01b":
+  // the text to say, with signs, exponents and figures of no finite value
+  // in words, by rules on any text, never a list of the program's own.
   function speechForm(text) {
     return text
       .replace(/_+/g, ' ') // a drawn rule
@@ -51,6 +51,17 @@ var vexlarSpeech = (function () {
   var waiting = [];    // phrases not yet in the region, in order
   var posting = null;  // the timer that posts the next, while one runs
 
+  // What a page adds to a live region while it loads can reach a screen
+  // reader before it has taken up the page, which drops it: posting begins
+  // once the page has loaded.
+  var loading = document.readyState !== 'complete';
+  if (loading) {
+    window.addEventListener('load', function () {
+      loading = false;
+      posting = setTimeout(postNext, phraseGap);
+    });
+  }
+
   function postNext() {
     posting = null;
     var spoken = waiting.shift();
@@ -82,16 +93,6 @@ var vexlarSpeech = (function () {
       return;
     clearTimeout(posting);
     posting = setTimeout(postNext, phraseGap);
-  }
-
-  // Firefox gives screen readers no word of what a page adds to a live
-  // region while it loads (the banner): posting begins once it has loaded.
-  var loading = document.readyState !== 'complete';
-  if (loading) {
-    window.addEventListener('load', function () {
-      loading = false;
-      posting = setTimeout(postNext, phraseGap);
-    });
   }
 
   // What was said before goes once a new exchange begins, so that reading
