@@ -12,11 +12,12 @@
 #      parallel build of the program alone), beside one plain g++ command
 #      that compiles and links the same sources;
 #   6. with VEXLAR_WEB_PAGE naming the browser page (make bench sets it):
-#      its size, and in headless chromium the time from navigation to the
-#      banner and from a key press to its echo, the banner and its frame
-#      once more with the CPU slowed down 4×, each beside a static page of
-#      one line, and where the slowed start goes (a performance trace,
-#      bench/start_breakdown.js); with
+#      its size, and in headless chromium, with the CPU slowed down 4× and
+#      not, in rounds beside a static page of one line: the banner in the
+#      page and painted, the program ready, a key typed at the banner to its
+#      echo, the worked example typed at the banner kept whole, and where
+#      the slowed start goes (a performance trace, bench/start_breakdown.js);
+#      in Firefox and WebKit what their drivers let it take; with
 #      VEXLAR_SITE naming the site (make bench sets it), Lighthouse's scores
 #      for it (bench/web_page.js, which needs playwright-core and
 #      lighthouse on NODE_PATH).

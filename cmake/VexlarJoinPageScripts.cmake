@@ -1,13 +1,13 @@
 # Run on the linked page (cmake -DPAGE=build/web/vexlar-calc.html -P ...):
-# joins the console's script, the program's script that em++ writes in at
-# {{{ SCRIPT }}} and the script that starts the program into one script
-# element, where web/vexlar-calc.html marks them with <!--join-->. Between
-# two script elements chromium's parser may stop to lay out and draw the
-# page, which a slow phone's CPU takes long over; joined, the program
-# starts as soon as the console is set up, and its banner comes that much
-# sooner (`make bench`: navigation to banner with the CPU slowed down).
+# joins the program's script that em++ writes in at {{{ SCRIPT }}} and the
+# script that starts the program into one script element, where
+# web/vexlar-calc.html marks them with <!--join-->. Between two script
+# elements chromium's parser may stop to lay out and draw the page, which a
+# slow phone's CPU takes long over; joined, the program's start is set up
+# as soon as its script is there (`make bench`). The console's script stays
+# apart, before them: the first screen that it draws is in the first frame.
 file(READ "${PAGE}" page)
-set(joints "</script><!--join-->\n<script>" "</script>\n<!--join--><script>")
+set(joints "</script>\n<!--join--><script>")
 foreach(joint IN LISTS joints)
   string(FIND "${page}" "${joint}" at)
   if(at EQUAL -1)

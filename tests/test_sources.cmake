@@ -67,7 +67,7 @@ vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AN
   browser/keys.test.js browser/line_editing.test.js browser/offline.test.js browser/phone.test.js
   browser/phone_keyboard.test.js browser/reading.test.js browser/screen_reader.test.js browser/site.test.js
   browser/cannot_run.test.js browser/selection.test.js browser/start_over.test.js
-  browser/unattended_runs.test.js browser/engine_processes.test.js browser/speech.test.js
+  browser/unattended_runs.test.js browser/engine_processes.test.js browser/first_screen.test.js browser/speech.test.js
   screen_reader/text_events.test.js screen_reader/spoken_city.test.js)
 
 # The check itself.

@@ -9,7 +9,7 @@
 
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
-const { servePage, texts } = require('./page_driver');
+const { deadline, servePage, texts } = require('./page_driver');
 const { engine } = require('./engines');
 
 let browser;
@@ -25,10 +25,11 @@ const whatTakesKeys = (tab) => tab.evaluate(() => ({
   cursor: document.getElementById('cursor').getClientRects().length > 0,
 }));
 
-// Waits until the console shows `line` as its one line, and then that a
-// key typed and Enter change nothing on it.
-async function assertOneLine(tab, line) {
-  await tab.waitForLog('holding', '\n');
+// Waits until the console shows the line that begins with `beginning`,
+// then that it is the console's one line, matching `line`, and that a key
+// typed and Enter change nothing on it.
+async function assertOneLine(tab, beginning, line) {
+  await tab.waitForLog('holding', beginning);
   const shown = await tab.log();
   assert.match(shown, line);
   assert.equal(shown.split('\n').length, 2, `more than one line: ${JSON.stringify(shown)}`);
@@ -48,7 +49,8 @@ test('with JavaScript off, the page says it needs it and where the downloads are
 
 test('with no WebAssembly, one line says so, and nothing takes keys', {skip: engine.cannot.initScript}, async () => {
   const tab = await browser.open({initScript: () => { delete window.WebAssembly; }});
-  await assertOneLine(tab, /^This browser cannot run the calculator: it has no WebAssembly, or has it turned off\.\n$/);
+  await assertOneLine(tab, 'This browser cannot run',
+                      /^This browser cannot run the calculator: it has no WebAssembly, or has it turned off\.\n$/);
   assert.deepEqual(await whatTakesKeys(tab), {input: false, keys: [], cursor: false});
   await tab.close();
 });
@@ -59,7 +61,8 @@ test('with WebAssembly refused by the host\'s own policy, one line says the host
   const server = await servePage({headers: {'Content-Security-Policy': "script-src 'unsafe-inline'"}});
   try {
     const tab = await browser.open({url: server.url});
-    await assertOneLine(tab, new RegExp("^This page's host refused to start the calculator: the policy it sends " +
+    // The first screen, drawn before the program could start, is gone.
+    await assertOneLine(tab, "This page's host refused", new RegExp("^This page's host refused to start the calculator: the policy it sends " +
                                         "with the page allows no WebAssembly \\('wasm-unsafe-eval'\\)\\.\n$"));
     assert.deepEqual(await whatTakesKeys(tab), {input: false, keys: [], cursor: false});
     await tab.close();
@@ -97,7 +100,19 @@ for (const {name, touchScreen, keysAtWork} of screens) {
     const start = texts.heading + texts.prompts[0];
     await tab.waitForLog('equal', start);
     assert.deepEqual(await whatTakesKeys(tab), {input: true, keys: keysAtWork, cursor: true}, 'at the start');
-    await tab.evaluate(() => { setTimeout(window.abortProgram); });
+    // The first screen is drawn before the program starts: the abort comes
+    // once it runs.
+    await tab.evaluate((deadline) => new Promise((resolve, reject) => {
+      const giveUp = setTimeout(() => reject(new Error(`the program did not start within ${deadline} ms`)), deadline);
+      const check = () => {
+        if (!window.abortProgram)
+          return requestAnimationFrame(check);
+        clearTimeout(giveUp);
+        setTimeout(window.abortProgram);
+        resolve();
+      };
+      check();
+    }), deadline);
     const stoppedLine = 'The calculator stopped on an error. New starts it again.\n';
     await tab.waitForLog('equal', start + '\n' + stoppedLine);
     await tab.type('3');

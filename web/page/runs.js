@@ -77,5 +77,7 @@
       .catch(stopped.bind(null, thisRun));
   }
   vexlarTerminal.setStartOver(runCalculator);
-  runCalculator();
+  // The console shows the first screen already; the program's start (its
+  // compiling, the runtime's start) waits for it to be drawn.
+  vexlarTerminal.afterFirstFrame(runCalculator);
 })();

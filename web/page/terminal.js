@@ -37,6 +37,19 @@ var vexlarTerminal = (function () {
   var keyboardOpened = false;
   var startOver = null;    // starts a new run of the program, given by the page's start
   var runStopped = false;  // true once the program can no longer run
+  // What the program writes before it first reads (the banner and the
+  // first prompt), captured from the same program when the page is built
+  // (web/capture_first_screen.js): each run's console shows it at once.
+  var firstScreen = '';
+  // The first screen drawn for the run under way, till the program's first
+  // read confirms it: {text, written: what the program wrote so far, start
+  // and count: its nodes in the log, lastShownLine before it}; or null.
+  var drawn = null;
+  // Nothing reads the layout or takes the focus, and the program does not
+  // start, before the page's first frame is drawn: the first screen comes
+  // as soon as a static page's would.
+  var firstFrameDrawn = false;
+  var waitingForFirstFrame = [];
 
   // Adds text at the log's end in an element of its own, which the
   // accessibility layers expose as an object of its own (role paragraph; a
@@ -168,7 +181,7 @@ var vexlarTerminal = (function () {
     lineView.textContent = line;
     if (keys.value !== line)
       keys.value = line;
-    if (!placing) {
+    if (!placing && firstFrameDrawn) {
       placing = true;
       requestAnimationFrame(placeInput);
     }
@@ -196,14 +209,62 @@ var vexlarTerminal = (function () {
     if (prompt === '')
       return;
     keys.setAttribute('aria-label', prompt);
-    if (focusAtNextPrompt) {
-      focusAtNextPrompt = false;
-      var focused = document.activeElement;
-      if (!focused || focused === document.body || touchKeys.contains(focused)) {
-        keys.focus({preventScroll: true});
-        unsaid = '';
-      }
+    focusAtPrompt();
+  }
+
+  function focusAtPrompt() {
+    if (!focusAtNextPrompt || !firstFrameDrawn)
+      return;
+    focusAtNextPrompt = false;
+    var focused = document.activeElement;
+    if (!focused || focused === document.body || touchKeys.contains(focused)) {
+      keys.focus({preventScroll: true});
+      unsaid = '';
     }
+  }
+
+  // Draws the first screen of the run about to start, where one can.
+  function drawFirstScreen() {
+    if (firstScreen === '' || typeof WebAssembly !== 'object')
+      return;
+    drawn = {text: firstScreen, written: '', start: log.childNodes.length, lastShownLine: lastShownLine};
+    appendToLog(firstScreen);
+    sayProgramText(firstScreen);
+    drawn.count = log.childNodes.length - drawn.start;
+    labelWithPrompt();
+    render();
+  }
+
+  // The program wrote other than the first screen drawn for it: what it
+  // wrote takes the drawn text's place, and is said instead of what was
+  // drawn; the lines typed since (their echo after it) follow it again.
+  function replaceDrawn() {
+    var screen = drawn;
+    drawn = null;
+    var nodes = log.childNodes;
+    var echoed = '';
+    for (var i = screen.start + screen.count; i < nodes.length; ++i)
+      echoed += nodes[i].textContent;
+    while (nodes.length > screen.start)
+      log.removeChild(log.lastChild);
+    lastShownLine = screen.lastShownLine;
+    beginExchange(true);
+    appendToLog(screen.written);
+    sayProgramText(screen.written);
+    appendToLog(echoed);
+    labelWithPrompt();
+    render();
+  }
+
+  // At the program's first read (or its end) the first screen drawn for it
+  // stands if the program wrote all of it and no more; otherwise what it
+  // wrote replaces it. Nothing is drawn between: the program runs from its
+  // start to its first read at once.
+  function confirmDrawn() {
+    if (drawn && drawn.written === drawn.text)
+      drawn = null;
+    else if (drawn)
+      replaceDrawn();
   }
 
   function handOver(bytes) {
@@ -450,10 +511,12 @@ var vexlarTerminal = (function () {
     showKeyWait(false);
     log.textContent = '';
     lastShownLine = '';
+    drawn = null;
     beginExchange(true);
     decoder = new TextDecoder();
     render();
     returnFocus(true);
+    drawFirstScreen();
     startOver();
   });
 
@@ -519,10 +582,31 @@ var vexlarTerminal = (function () {
     window.visualViewport.addEventListener('scroll', placeTouchKeys);
   }
 
+  // The listeners are there: every key from now on is kept for the program.
+  drawFirstScreen();
+  // A task after the first frame: requestAnimationFrame runs just before
+  // the frame is drawn.
+  requestAnimationFrame(function () {
+    setTimeout(function () {
+      firstFrameDrawn = true;
+      render();
+      if (lastShownLine.trim() !== '')
+        focusAtPrompt();
+      var waiting = waitingForFirstFrame;
+      waitingForFirstFrame = [];
+      waiting.forEach(function (callback) { callback(); });
+    });
+  });
+
   return {
-    // Draws the program's bytes.
+    // Draws the program's bytes; until its first read they are held against
+    // the first screen drawn for the run (confirmDrawn).
     show: function (bytes) {
       var text = decoder.decode(bytes, {stream: true});
+      if (drawn) {
+        drawn.written += text;
+        return;
+      }
       appendToLog(text);
       sayProgramText(text);
       labelWithPrompt();
@@ -531,6 +615,7 @@ var vexlarTerminal = (function () {
     // Resolves to up to `capacity` typed bytes, one line at most, once
     // there are some; to none once the input has been ended.
     readInput: function (capacity) {
+      confirmDrawn();
       sayPrompt();
       return new Promise(function (resolve) {
         function take() {
@@ -556,6 +641,7 @@ var vexlarTerminal = (function () {
     // dropped, the line being edited too, as a terminal's switch to raw
     // mode drops it.
     beginKeyWait: function () {
+      confirmDrawn();
       keyWait = true;
       typed = [];
       pressed = [];
@@ -581,12 +667,21 @@ var vexlarTerminal = (function () {
       showKeyWait(false);
     },
     // Between runs: the next banner starts on a line of its own, after an
-    // empty one, below the last run's figures.
+    // empty one, below the last run's figures, and is drawn at once.
     separateRuns: function () {
+      confirmDrawn();
       decoder = new TextDecoder();
       unsaid = '';
       appendToLog('\n\n');
       render();
+      drawFirstScreen();
+    },
+    // Calls `start` once the page's first frame is drawn (at once after it).
+    afterFirstFrame: function (start) {
+      if (firstFrameDrawn)
+        start();
+      else
+        waitingForFirstFrame.push(start);
     },
     // The page's start gives the way to start a new run, for New.
     setStartOver: function (start) {
@@ -599,6 +694,8 @@ var vexlarTerminal = (function () {
     stop: function (why, canStartOver) {
       if (runStopped)
         return;
+      if (drawn)
+        replaceDrawn(); // what the program wrote, if anything: nothing where none could start
       runStopped = true;
       waitingReader = null;
       waitingForKey = null;
