@@ -110,7 +110,8 @@ TEST(StandardOutputSinkOnNonBlockingPipe, WritesTheWholeTextOnceInOrderThoughEac
     ::close(ends[1]);
 
     std::string received;
-    const ::testing::AssertionResult ended = readToEnd(ends[0], Clock::now() + std::chrono::seconds(30), received);
+    const ::testing::AssertionResult ended =
+        readToEnd(ends[0], Clock::now() + std::chrono::seconds(30), received);
     ::close(ends[0]);
     if (!ended)
         ::kill(writer, SIGKILL);

@@ -69,11 +69,12 @@ void ChildProcess::signal(int signalNumber)
 
 ProcessEnd ChildProcess::waitForEnd(Clock::time_point deadline)
 {
-    if (waiting::waitUntil(deadline, "end of the process", [this] { return !running(); }, 2ms))
+    if (waiting::waitUntil(
+            deadline, "end of the process", [this] { return !running(); }, 2ms))
         return end_;
     signal(SIGKILL);
-    const waiting::Awaited killed =
-        waiting::waitUntil(Clock::now() + killLimit, "end of the killed process", [this] { return !running(); }, 2ms);
+    const waiting::Awaited killed = waiting::waitUntil(
+        Clock::now() + killLimit, "end of the killed process", [this] { return !running(); }, 2ms);
     if (!killed)
         failSetUpBecause(killed.failure());
     return ProcessEnd{};
@@ -86,8 +87,8 @@ void ChildProcess::reap() noexcept
     try {
         if (running())
             kill(id_, SIGKILL);
-        const waiting::Awaited killed = waiting::waitUntil(Clock::now() + killLimit, "end of the killed process",
-                                                           [this] { return !running(); }, 2ms);
+        const waiting::Awaited killed = waiting::waitUntil(
+            Clock::now() + killLimit, "end of the killed process", [this] { return !running(); }, 2ms);
         if (killed)
             waitpid(id_, nullptr, 0);
         else

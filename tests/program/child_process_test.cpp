@@ -92,7 +92,8 @@ TEST(ChildWait, KillsAtItsDeadline)
     EXPECT_FALSE(process.running()) << "still running after the kill";
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, ChildPoll, ::testing::Values(Start::terminal, Start::background, Start::unattended),
+INSTANTIATE_TEST_SUITE_P(Starts, ChildPoll,
+                         ::testing::Values(Start::terminal, Start::background, Start::unattended),
                          [](const ::testing::TestParamInfo<Start>& info) {
                              switch (info.param) {
                              case Start::terminal:

@@ -11,8 +11,7 @@
 namespace {
 
 // Copies `text` into `into`, cut to fit with its terminating zero.
-template <std::size_t size>
-void copyCut(char (&into)[size], const char* text)
+template <std::size_t size> void copyCut(char (&into)[size], const char* text)
 {
     std::size_t i = 0;
     for (; i + 1 < size && text[i] != '\0'; ++i)
@@ -51,7 +50,8 @@ void ChildSetUp::placeAs(int fd, int standard) const
     }
     if (fd == standard)
         return;
-    static const char* const calls[] = {"dup2 (standard input)", "dup2 (standard output)", "dup2 (standard error)"};
+    static const char* const calls[] = {"dup2 (standard input)", "dup2 (standard output)",
+                                        "dup2 (standard error)"};
     check(dup2(fd, standard), calls[standard]);
     close(fd);
 }

@@ -133,7 +133,8 @@ TEST_P(ChildSetUpFault, FailsTheTestAtOnceNamingTheCallAndItsError)
             failure = thrown.what();
         }
     }
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
     EXPECT_EQ(fault.failure, failure);
     EXPECT_LT(took, 1s) << "the failure was named after " << took.count() << " ms";
 }
@@ -145,12 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The test's own set-up, out of descriptors.
         SetUpFault{"Openpty", Start::terminal, "true", nullptr, 0, 0, "openpty: Too many open files"},
-        SetUpFault{"ShellRequestSocket", Start::shell, "true", nullptr, 0, 4, "socketpair: Too many open files"},
+        SetUpFault{"ShellRequestSocket", Start::shell, "true", nullptr, 0, 4,
+                   "socketpair: Too many open files"},
         SetUpFault{"OutputPipe", Start::background, "true", nullptr, 0, 0, "pipe2: Too many open files"},
-        SetUpFault{"UnattendedOutputPipe", Start::unattended, "true", nullptr, 0, 0, "pipe: Too many open files"},
+        SetUpFault{"UnattendedOutputPipe", Start::unattended, "true", nullptr, 0, 0,
+                   "pipe: Too many open files"},
         // The child's, out of descriptors: its output pipe and the exec-error
         // pipe took the last four.
-        SetUpFault{"ChildOpen", Start::background, "true", nullptr, 0, 4, "open /dev/null: Too many open files"},
+        SetUpFault{"ChildOpen", Start::background, "true", nullptr, 0, 4,
+                   "open /dev/null: Too many open files"},
         // The child's, made to fail.
         SetUpFault{"LoginTty", Start::terminal, "true", "login_tty", ENOTTY, -1,
                    "login_tty: Inappropriate ioctl for device"},
@@ -160,10 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "dup2 (standard input): Bad file descriptor"},
         SetUpFault{"ShellFork", Start::shell, "true", "fork (the stand-in shell's, for its job)", EAGAIN, -1,
                    "fork (the stand-in shell's, for its job): Resource temporarily unavailable"},
-        SetUpFault{"ShellSetpgid", Start::shell, "true", "setpgid (the stand-in shell, for its job)", EPERM, -1,
-                   "setpgid (the stand-in shell, for its job): Operation not permitted"},
-        SetUpFault{"ShellTcsetpgrp", Start::shell, "true", "tcsetpgrp (the stand-in shell, for its job)", EPERM,
-                   -1, "tcsetpgrp (the stand-in shell, for its job): Operation not permitted"},
+        SetUpFault{"ShellSetpgid", Start::shell, "true", "setpgid (the stand-in shell, for its job)", EPERM,
+                   -1, "setpgid (the stand-in shell, for its job): Operation not permitted"},
+        SetUpFault{"ShellTcsetpgrp", Start::shell, "true", "tcsetpgrp (the stand-in shell, for its job)",
+                   EPERM, -1, "tcsetpgrp (the stand-in shell, for its job): Operation not permitted"},
         SetUpFault{"JobSetpgid", Start::shell, "true", "setpgid (the stand-in shell's job)", EPERM, -1,
                    "setpgid (the stand-in shell's job): Operation not permitted"},
         SetUpFault{"JobTcsetpgrp", Start::shell, "true", "tcsetpgrp (the stand-in shell's job)", ENOTTY, -1,

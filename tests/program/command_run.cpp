@@ -181,10 +181,11 @@ CommandRun runWithoutTerminal(const std::string& input, const Command& command,
         waitUntilAsleep(program.id(), deadline);
     if (output.forTest.get() >= 0) {
         bool ended = false;
-        waiting::waitUntil(deadline, "end of the program's output", [&ended] { return ended; },
-                           [&](std::chrono::milliseconds left) {
-                               ended = !readAvailable(output.forTest.get(), run.output, left);
-                           });
+        waiting::waitUntil(
+            deadline, "end of the program's output", [&ended] { return ended; },
+            [&](std::chrono::milliseconds left) {
+                ended = !readAvailable(output.forTest.get(), run.output, left);
+            });
     }
     output.forTest.reset();
     run.output.erase(0, std::min(output.filler, run.output.size()));

@@ -33,7 +33,8 @@ waiting::Awaited drainInto(int fd, std::string& into, std::chrono::steady_clock:
     using namespace std::chrono_literals;
     bool atEnd = false;
     return waiting::waitUntil(
-        deadline, "end of what the descriptor holds", [fd, &atEnd] { return atEnd || !readableWithin(fd, 0ms); },
+        deadline, "end of what the descriptor holds",
+        [fd, &atEnd] { return atEnd || !readableWithin(fd, 0ms); },
         [fd, &into, &atEnd](std::chrono::milliseconds) { atEnd = !readAvailable(fd, into, 0ms); });
 }
 

@@ -16,18 +16,22 @@ ProcessIo processIo(pid_t process)
 
 bool blockedIn(pid_t process, long long call)
 {
-    return procNumber(process, "status", "ShdPnd:", 16) == 0 && procNumber(process, "status", "SigPnd:", 16) == 0 &&
-           processState(process) == 'S' && (call == -1 || procNumber(process, "syscall", "") == call);
+    return procNumber(process, "status", "ShdPnd:", 16) == 0 &&
+           procNumber(process, "status", "SigPnd:", 16) == 0 && processState(process) == 'S' &&
+           (call == -1 || procNumber(process, "syscall", "") == call);
 }
 
 waiting::Awaited waitUntilAsleep(pid_t process, std::chrono::steady_clock::time_point deadline)
 {
-    return waiting::waitUntil(deadline, "program asleep in a call", [process] {
-        const char state = processState(process);
-        if (state == 'S')
-            return waiting::Look::holds();
-        if (state == 0 || state == 'Z' || state == 'X' || state == 'T' || state == 't')
-            return waiting::Look::never("it has ended or stopped");
-        return waiting::Look::notYet();
-    }, 2ms);
+    return waiting::waitUntil(
+        deadline, "program asleep in a call",
+        [process] {
+            const char state = processState(process);
+            if (state == 'S')
+                return waiting::Look::holds();
+            if (state == 0 || state == 'Z' || state == 'X' || state == 'T' || state == 't')
+                return waiting::Look::never("it has ended or stopped");
+            return waiting::Look::notYet();
+        },
+        2ms);
 }

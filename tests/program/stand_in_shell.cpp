@@ -67,7 +67,8 @@ void StandInShell::adopt(pid_t shell)
 pid_t StandInShell::takeJobStart()
 {
     if (!readableWithin(reports_.get(), shellLimit))
-        failSetUpBecause("the stand-in shell named no job within " + std::to_string(shellLimit.count()) + " s");
+        failSetUpBecause("the stand-in shell named no job within " + std::to_string(shellLimit.count()) +
+                         " s");
     if (!takeOneReport())
         failSetUpBecause("the stand-in shell " + reapEndedShell() + " before it named its job");
     if (job_ <= 0)
@@ -132,7 +133,8 @@ int StandInShell::ask(int kind, int signalNumber)
 
 void StandInShell::continueJob(bool inForeground)
 {
-    const int error = ask(inForeground ? ShellRequest::continueInForeground : ShellRequest::continueInBackground);
+    const int error =
+        ask(inForeground ? ShellRequest::continueInForeground : ShellRequest::continueInBackground);
     // A stop reported before the request is the one it ended.
     stopSignal_ = 0;
     if (error != 0 && error != ESRCH)
@@ -145,7 +147,8 @@ bool StandInShell::signalJob(int signalNumber)
         return false;
     const int error = ask(ShellRequest::signalJob, signalNumber);
     if (error != 0 && error != ESRCH)
-        failSetUp("kill (the stand-in shell's, signal " + std::to_string(signalNumber) + " to its job)", error);
+        failSetUp("kill (the stand-in shell's, signal " + std::to_string(signalNumber) + " to its job)",
+                  error);
     return error == 0;
 }
 

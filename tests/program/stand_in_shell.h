@@ -69,9 +69,9 @@ private:
     // it ended.
     std::string reapEndedShell();
 
-    UniqueDescriptor reports_;        // from the shell
+    UniqueDescriptor reports_; // from the shell
     UniqueDescriptor reportsForShell_;
-    UniqueDescriptor requests_;       // to the shell
+    UniqueDescriptor requests_; // to the shell
     UniqueDescriptor requestsForShell_;
     ChildProcess process_;
     bool shellEnded_ = false;

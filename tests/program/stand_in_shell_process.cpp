@@ -78,7 +78,8 @@ private:
     void lookAtTheJob()
     {
         siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(job_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == job_) {
+        if (waitid(P_PID, static_cast<id_t>(job_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == job_) {
             ended_ = true;
             report({JobReport::ended, info.si_code, info.si_status});
             return;
@@ -123,8 +124,8 @@ private:
 
 } // namespace
 
-void runStandInShell(const Command& command, const IgnoredSignals& ignored, int reports, int requests, int entries,
-                     const ChildSetUp& setUp)
+void runStandInShell(const Command& command, const IgnoredSignals& ignored, int reports, int requests,
+                     int entries, const ChildSetUp& setUp)
 {
     const bool background = entries >= 0;
     // The shell waits for its job whatever the test's own SIGCHLD.
@@ -136,7 +137,8 @@ void runStandInShell(const Command& command, const IgnoredSignals& ignored, int 
     // otherwise stop the shell, and the job before its exec.
     std::signal(SIGTTOU, SIG_IGN);
     if (background)
-        setUp.check(tcsetattr(STDIN_FILENO, TCSANOW, &prompt), "tcsetattr (the stand-in shell's prompt mode)");
+        setUp.check(tcsetattr(STDIN_FILENO, TCSANOW, &prompt),
+                    "tcsetattr (the stand-in shell's prompt mode)");
     const pid_t job = InjectedChildFailure::failsNow(standInShellForkCall) ? -1 : fork();
     if (job < 0)
         setUp.fail(standInShellForkCall, errno);

@@ -10,11 +10,11 @@
 // From the shell, in the order things happened.
 struct JobReport {
     enum Kind : int {
-        started,       // value: the job's process id; always the first
-        stopped,       // value: the signal that stopped it; the shell holds the terminal again
-        continued,     // it runs again
-        ended,         // value, status: waitid's si_code and si_status; it is left unreaped
-        requestTaken,  // value: 0, or the errno of the request's call (ESRCH: the job had ended)
+        started,      // value: the job's process id; always the first
+        stopped,      // value: the signal that stopped it; the shell holds the terminal again
+        continued,    // it runs again
+        ended,        // value, status: waitid's si_code and si_status; it is left unreaped
+        requestTaken, // value: 0, or the errno of the request's call (ESRCH: the job had ended)
     };
     Kind kind;
     int value;
@@ -24,7 +24,7 @@ struct JobReport {
 // From the test.
 struct ShellRequest {
     enum Kind : int {
-        continueInForeground, // `fg`: the terminal to the job (its cooked mode first, for a background job), SIGCONT
+        continueInForeground, // `fg`: the terminal to the job (a background job's cooked mode first), SIGCONT
         continueInBackground, // `bg`: SIGCONT alone
         signalJob,            // signal: sent to the job
     };
@@ -49,5 +49,5 @@ constexpr const char* standInShellForkCall = "fork (the stand-in shell's, for it
 // and end. With a background job it keeps its prompt mode on the terminal
 // while the job runs there or is stopped, and its cooked mode while the job
 // runs in the foreground.
-[[noreturn]] void runStandInShell(const Command& command, const IgnoredSignals& ignored, int reports, int requests,
-                                  int entries, const ChildSetUp& setUp);
+[[noreturn]] void runStandInShell(const Command& command, const IgnoredSignals& ignored, int reports,
+                                  int requests, int entries, const ChildSetUp& setUp);

@@ -139,12 +139,14 @@ void TerminalSession::collectAllOutput()
 ::testing::AssertionResult TerminalSession::waitForScreenEnding(const std::string& text,
                                                                 std::chrono::milliseconds limit)
 {
-    return awaitScreen("screen ending with " + quoted(text),
-                       [&text](const std::string& shown) { return endsWith(shown, text); }, limit);
+    return awaitScreen(
+        "screen ending with " + quoted(text),
+        [&text](const std::string& shown) { return endsWith(shown, text); }, limit);
 }
 
-::testing::AssertionResult TerminalSession::waitForScreen(const std::function<bool(const std::string&)>& shows,
-                                                          std::chrono::milliseconds limit)
+::testing::AssertionResult
+TerminalSession::waitForScreen(const std::function<bool(const std::string&)>& shows,
+                               std::chrono::milliseconds limit)
 {
     return awaitScreen("screen awaited", shows, limit);
 }
@@ -178,7 +180,8 @@ void TerminalSession::collectAllOutput()
 ::testing::AssertionResult TerminalSession::waitForRawMode(std::chrono::milliseconds limit)
 {
     // A shell's prompt mode has no echo either, but keeps its signal keys.
-    return awaitLocalFlagsOff("raw mode (no echo, line assembly or signal keys)", ECHO | ICANON | ISIG, limit);
+    return awaitLocalFlagsOff("raw mode (no echo, line assembly or signal keys)", ECHO | ICANON | ISIG,
+                              limit);
 }
 
 ::testing::AssertionResult TerminalSession::waitForEchoOff(std::chrono::milliseconds limit)
@@ -195,7 +198,8 @@ ProcessEnd TerminalSession::waitForEnd(std::chrono::milliseconds limit)
             // Had the job ended meanwhile, the shell sends nothing, and its
             // report of the end comes before the request's.
             const bool killed = shell_->signalJob(SIGKILL);
-            const waiting::Awaited gone = waitUntil(Clock::now() + killLimit, "end of the killed job", ended, takeReports);
+            const waiting::Awaited gone =
+                waitUntil(Clock::now() + killLimit, "end of the killed job", ended, takeReports);
             if (!gone)
                 failSetUpBecause(gone.failure());
             if (killed)
@@ -275,8 +279,9 @@ JobStop TerminalSession::waitForStop(std::chrono::milliseconds limit)
             return Look::never("the job has ended");
         return Look(jobShell.stopSignal() != 0);
     };
-    const waiting::Awaited came = waitUntil(Clock::now() + limit, "stop of the job", stopped,
-                                            [&jobShell](std::chrono::milliseconds left) { jobShell.takeReport(left); });
+    const waiting::Awaited came =
+        waitUntil(Clock::now() + limit, "stop of the job", stopped,
+                  [&jobShell](std::chrono::milliseconds left) { jobShell.takeReport(left); });
     if (came)
         return JobStop{jobShell.stopSignal(), {}};
     return JobStop{0, came.failure()};

@@ -79,8 +79,8 @@ public:
     // Types `bytes` as keys.
     void type(const std::string& bytes);
     // Reads the screen until it ends with `text`; a failure after `limit`.
-    ::testing::AssertionResult waitForScreenEnding(const std::string& text,
-                                                   std::chrono::milliseconds limit = std::chrono::seconds(10));
+    ::testing::AssertionResult
+    waitForScreenEnding(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Reads the screen until `shows` holds for it (CR LF folded as in
     // screen()); a failure after `limit`.
     ::testing::AssertionResult waitForScreen(const std::function<bool(const std::string&)>& shows,
@@ -157,9 +157,9 @@ private:
 
     UniqueDescriptor master_;
     UniqueDescriptor terminal_;
-    ChildProcess program_;               // with SessionLeader::program
+    ChildProcess program_;                // with SessionLeader::program
     std::unique_ptr<StandInShell> shell_; // otherwise
-    pid_t job_ = -1;                     // the program, which cannot be reaped while the session lives
+    pid_t job_ = -1;                      // the program, which cannot be reaped while the session lives
     bool ended_ = false;
     ProcessEnd end_;
     termios modeAtStart_{};

@@ -55,9 +55,11 @@ TEST(TerminalSessionWaits, AWaitForAnEndedProgramSaysItHasEnded)
     TerminalSession session(endsAtOnce);
     ASSERT_TRUE(session.waitForEnd().exited);
     const ::testing::AssertionResult raw = session.waitForRawMode(1s);
-    EXPECT_EQ("no raw mode (no echo, line assembly or signal keys): the program has ended", std::string(raw.message()));
+    EXPECT_EQ("no raw mode (no echo, line assembly or signal keys): the program has ended",
+              std::string(raw.message()));
     const ::testing::AssertionResult reading = session.waitForReadingIdle(1s);
-    EXPECT_EQ("no program blocked in read() with no signal pending: the program has ended", std::string(reading.message()));
+    EXPECT_EQ("no program blocked in read() with no signal pending: the program has ended",
+              std::string(reading.message()));
 }
 
 TEST(TerminalSessionWaits, AStopThatDoesNotComeSaysWhy)
@@ -77,7 +79,8 @@ TEST(BackgroundProcessWaits, ALineThatDoesNotComeSaysWhy)
 {
     BackgroundProcess process(endsAtOnce);
     std::string line;
-    EXPECT_EQ("no whole line of output: the output has ended", std::string(process.readLine(line, 10s).message()));
+    EXPECT_EQ("no whole line of output: the output has ended",
+              std::string(process.readLine(line, 10s).message()));
 }
 
 } // namespace
