@@ -23,6 +23,24 @@ const Command exitWith3 = {"sh", "-c", "exit 3"};
 
 enum class Start { terminal, background, unattended };
 
+std::string startName(Start start)
+{
+    switch (start) {
+    case Start::terminal:
+        return "TerminalSession";
+    case Start::background:
+        return "BackgroundProcess";
+    case Start::unattended:
+        break;
+    }
+    return "RunWithoutTerminal";
+}
+
+void PrintTo(Start start, std::ostream* os)
+{
+    *os << startName(start);
+}
+
 // How `exitWith3` ended, started as `start` says.
 ProcessEnd runToItsEnd(Start start)
 {
@@ -94,16 +112,6 @@ TEST(ChildWait, KillsAtItsDeadline)
 
 INSTANTIATE_TEST_SUITE_P(Starts, ChildPoll,
                          ::testing::Values(Start::terminal, Start::background, Start::unattended),
-                         [](const ::testing::TestParamInfo<Start>& info) {
-                             switch (info.param) {
-                             case Start::terminal:
-                                 return std::string("TerminalSession");
-                             case Start::background:
-                                 return std::string("BackgroundProcess");
-                             case Start::unattended:
-                                 break;
-                             }
-                             return std::string("RunWithoutTerminal");
-                         });
+                         [](const ::testing::TestParamInfo<Start>& info) { return startName(info.param); });
 
 } // namespace

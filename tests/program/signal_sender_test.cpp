@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -32,6 +33,29 @@ bool readProbeLines(const std::string& text, SignalSeen& seen)
     return std::sscanf(text.c_str(), "waiting %d\nsent by %d, parent %d", &seen.probe, &seen.sender,
                        &seen.parent) == 3;
 }
+
+std::string leaderName(SessionLeader leader)
+{
+    switch (leader) {
+    case SessionLeader::program:
+        return "Program";
+    case SessionLeader::shell:
+        return "ShellJob";
+    case SessionLeader::backgroundShell:
+        break;
+    }
+    return "BackgroundShellJob";
+}
+
+} // namespace
+
+// Found by argument-dependent lookup, so in the namespace of SessionLeader.
+static void PrintTo(SessionLeader leader, std::ostream* os)
+{
+    *os << leaderName(leader);
+}
+
+namespace {
 
 class SignalledInATerminal : public ::testing::TestWithParam<SessionLeader> {};
 
@@ -59,15 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Leaders, SignalledInATerminal,
                          ::testing::Values(SessionLeader::program, SessionLeader::shell,
                                            SessionLeader::backgroundShell),
                          [](const ::testing::TestParamInfo<SessionLeader>& info) {
-                             switch (info.param) {
-                             case SessionLeader::program:
-                                 return std::string("Program");
-                             case SessionLeader::shell:
-                                 return std::string("ShellJob");
-                             case SessionLeader::backgroundShell:
-                                 break;
-                             }
-                             return std::string("BackgroundShellJob");
+                             return leaderName(info.param);
                          });
 
 TEST(SignalledInTheBackground, ByTheTestAndHeldUnreapedOnceEnded)

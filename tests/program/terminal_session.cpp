@@ -26,6 +26,8 @@ namespace {
 
 // How long the terminal may go on giving output once the program has ended.
 constexpr auto drainLimit = 5s;
+// The longest pause between two looks at an awaited screen.
+constexpr auto lookInterval = 5ms;
 // How long a program killed at its time limit may take to end.
 constexpr auto killLimit = 10s;
 
@@ -162,8 +164,11 @@ TerminalSession::waitForScreen(const std::function<bool(const std::string&)>& sh
         running();
         return shows(screen());
     };
-    return asAssertion(waitUntil(Clock::now() + limit, what, shown,
-                                 [this](std::chrono::milliseconds left) { collectOutput(left); }));
+    // Output wakes the pause at once; a look at least every few milliseconds
+    // sees what `shows` may read besides the screen (the program's state).
+    return asAssertion(waitUntil(Clock::now() + limit, what, shown, [this](std::chrono::milliseconds left) {
+        collectOutput(std::min(left, lookInterval));
+    }));
 }
 
 ::testing::AssertionResult TerminalSession::awaitLocalFlagsOff(const std::string& what, tcflag_t flags,

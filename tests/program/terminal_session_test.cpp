@@ -50,6 +50,16 @@ TEST(TerminalSessionWaits, AWaitThatTimesOutNamesWhatItAwaited)
     EXPECT_EQ("still no screen ending with \"never\\nshown\" after N ms", withoutTheTime(shown.message()));
 }
 
+// What a screen's check reads besides the screen (the program's state in
+// /proc, say) may change while nothing is written: it is looked at again
+// all the same, not only when output comes.
+TEST(TerminalSessionWaits, AScreenCheckIsMadeAgainWhileTheScreenStaysTheSame)
+{
+    TerminalSession session(waitsForInput);
+    int looks = 0;
+    EXPECT_TRUE(session.waitForScreen([&looks](const std::string&) { return ++looks >= 20; }, 10s));
+}
+
 TEST(TerminalSessionWaits, AWaitForAnEndedProgramSaysItHasEnded)
 {
     TerminalSession session(endsAtOnce);
