@@ -331,7 +331,15 @@ int TerminalSession::unreadInput() const
     const termios now = mode();
     termios byBytes = now;
     byBytes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    // What the test typed reaches the terminal's input queue a moment after
+    // the write, on a kernel worker. A poll of the terminal's end that finds
+    // less than VMIN bytes waits for that worker, so with VMIN at its most,
+    // keys typed and not yet delivered count too.
+    byBytes.c_cc[VMIN] = 255;
+    byBytes.c_cc[VTIME] = 0;
     tcsetattr(terminal_.get(), TCSANOW, &byBytes);
+    pollfd typed{terminal_.get(), POLLIN, 0};
+    poll(&typed, 1, 0);
     int pending = -1;
     ioctl(terminal_.get(), FIONREAD, &pending);
     tcsetattr(terminal_.get(), TCSANOW, &now);

@@ -29,6 +29,18 @@ TEST(TerminalSessionSetUp, KeysThatCannotBeTypedFailTheTestNamingTheCall)
     }
 }
 
+// A key counts as typed as soon as type() returns, though the kernel hands
+// it to the terminal's input a moment later: each of many keys, typed to a
+// program that reads none, is counted at once.
+TEST(TerminalSessionInput, EveryKeyTypedCountsAsUnreadAtOnce)
+{
+    TerminalSession session({"sleep", "60"});
+    for (int typed = 1; typed <= 100; ++typed) {
+        session.type("k");
+        ASSERT_EQ(typed, session.unreadInput());
+    }
+}
+
 // `text` with its figures of milliseconds, which vary, as "N".
 std::string withoutTheTime(std::string text)
 {
