@@ -14,6 +14,7 @@
 #include "program/unique_descriptor.h"
 
 #include <chrono>
+#include <string>
 #include <sys/types.h>
 
 class StandInShell {
