@@ -8,6 +8,7 @@
 #include "program/command_run.h"
 #include "program/injected_child_failure.h"
 #include "program/terminal_session.h"
+#include "support/set_up_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,13 @@ public:
     {
         if (getrlimit(RLIMIT_NOFILE, &saved_) != 0)
             ADD_FAILURE() << "getrlimit: " << std::strerror(errno);
+        // The undefined-behaviour sanitizer's first check of an object's
+        // type opens a pipe: let it see the failure's type while it can.
+        try {
+            failSetUp("(none)", EMFILE);
+        } catch (const std::exception& seen) {
+            static_cast<void>(seen.what());
+        }
         // The lowest free ones, as the next opens take them.
         std::vector<int> free;
         for (int i = 0; i < left + 1; ++i) {
