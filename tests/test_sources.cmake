@@ -51,8 +51,13 @@ vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS"
   "they start programs in pseudo-terminals: a native build with Linux's facilities (tests/CMakeLists.txt)"
   program/key_wait_fault_probe.cpp program/key_wait_signal_test.cpp program/key_wait_stop_test.cpp
   program/key_wait_terminal_test.cpp program/large_input_test.cpp program/proc_files.cpp
-  program/program_process.cpp program/program_run_test.cpp program/file_if_present.cpp
-  program/proc_files_test.cpp program/program_process_test.cpp
+  program/program_run_test.cpp program/file_if_present.cpp program/proc_files_test.cpp
+  program/background_process.cpp program/child_process.cpp program/child_set_up.cpp program/command.cpp
+  program/command_run.cpp program/exec_error_pipe.cpp program/harness_io.cpp
+  program/injected_child_failure.cpp program/process_activity.cpp program/process_end.cpp
+  program/stand_in_shell.cpp program/stand_in_shell_process.cpp program/terminal_session.cpp
+  program/signal_sender_probe.cpp program/child_process_test.cpp program/child_set_up_test.cpp
+  program/signal_sender_test.cpp program/terminal_session_test.cpp program/harness_io_test.cpp
   setup/changed_flags_test.cpp setup/plain_cmake_way_test.cpp setup/product_alone_test.cpp
   packages/debian_package_test.cpp packages/program_hardening_test.cpp)
 vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AND VEXLAR_WINDOWS_BUILD_DIR"

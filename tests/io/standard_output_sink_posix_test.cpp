@@ -3,6 +3,7 @@
 // text comes.
 
 #include "io/standard_output_sink.h"
+#include "support/awaited_assertion.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,9 @@ std::string fillUp(int fd)
     return filler;
 }
 
-// Reads `fd` until its end, or until `deadline`; false when the deadline
-// came first.
-bool readToEnd(int fd, Clock::time_point deadline, std::string& into)
+// Reads `fd` until its end, or until `deadline`; a failure that says why
+// when the deadline came first.
+::testing::AssertionResult readToEnd(int fd, Clock::time_point deadline, std::string& into)
 {
     bool ended = false;
     int readError = 0;
@@ -67,7 +68,7 @@ bool readToEnd(int fd, Clock::time_point deadline, std::string& into)
         if (got < 0 && errno != EINTR)
             readError = errno;
     };
-    return static_cast<bool>(waiting::waitUntil(deadline, "end of the pipe", atEnd, readMore));
+    return asAssertion(waiting::waitUntil(deadline, "end of the pipe", atEnd, readMore));
 }
 
 TEST(StandardOutputSinkOnNonBlockingPipe, WritesTheWholeTextOnceInOrderThoughEachWriteTakesPart)
@@ -109,7 +110,8 @@ TEST(StandardOutputSinkOnNonBlockingPipe, WritesTheWholeTextOnceInOrderThoughEac
     ::close(ends[1]);
 
     std::string received;
-    const bool ended = readToEnd(ends[0], Clock::now() + std::chrono::seconds(30), received);
+    const ::testing::AssertionResult ended =
+        readToEnd(ends[0], Clock::now() + std::chrono::seconds(30), received);
     ::close(ends[0]);
     if (!ended)
         ::kill(writer, SIGKILL);

@@ -23,14 +23,18 @@ using namespace vexlar;
 namespace {
 
 // True once standard input, the terminal, no longer echoes: the wait's raw
-// mode. Gives up after ten seconds.
+// mode. Gives up after ten seconds, saying so on standard error (the
+// terminal, which the test shows).
 bool waitForRawMode()
 {
-    return static_cast<bool>(
+    const waiting::Awaited raw =
         waiting::waitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(10), "raw mode", [] {
             termios mode{};
             return tcgetattr(STDIN_FILENO, &mode) == 0 && (mode.c_lflag & ECHO) == 0;
-        }));
+        });
+    if (!raw)
+        std::fprintf(stderr, "key_wait_fault_probe: %s\n", raw.failure().c_str());
+    return static_cast<bool>(raw);
 }
 
 // A store through a null pointer; not instrumented, as the division below.

@@ -4,7 +4,7 @@
 // that signal.
 
 #include "keyboard/ending_signals_by_hand.h"
-#include "program/program_process.h"
+#include "program/terminal_session.h"
 #include "program/terminal_dialogue.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // continued in the foreground, the one key that then ends the wait, and the
 // mode it puts back.
 
-#include "program/program_process.h"
+#include "program/terminal_session.h"
 #include "program/terminal_dialogue.h"
 #include "support/dialogue_texts.h"
 #include "support/wait_until.h"

@@ -4,7 +4,7 @@
 
 #include "support/closing_wait_keys.h"
 #include "support/dialogue_texts.h"
-#include "program/program_process.h"
+#include "program/terminal_session.h"
 #include "program/terminal_dialogue.h"
 
 #include <gtest/gtest.h>

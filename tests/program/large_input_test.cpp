@@ -3,7 +3,7 @@
 // stream's buffer and the program's memory staying as they are.
 
 #include "support/dialogue_texts.h"
-#include "program/program_process.h"
+#include "program/command_run.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // closing wait must end at once: its entries in a file or an unusual standard
 // input, its output to a pipe or to somewhere it cannot go.
 
-#include "program/program_process.h"
+#include "program/command_run.h"
 #include "support/unattended_runs.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // The calculator's dialogue typed in a pseudo-terminal, up to its closing
 // wait, for the tests of that wait.
 
-#include "program/program_process.h"
+#include "program/terminal_session.h"
 #include "support/dialogue_texts.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // GoogleTest reports as the test's failure ("C++ exception with description
 // "openpty: Too many open files" thrown in the test body") and a program of
 // the harness prints. Never in a child between fork and exec, which reports
-// by its exit status.
+// its failed call over the exec-error pipe instead (program/exec_error_pipe.h).
 
 #include <cerrno>
 #include <stdexcept>
