@@ -35,7 +35,8 @@ std::vector<std::string> KeyWaitWatchFile::environment(std::optional<char> typeA
 }
 
 std::optional<std::string> KeyWaitWatchFile::waitForLine(const std::string& start,
-                                                         std::chrono::milliseconds limit) const
+                                                         std::chrono::milliseconds limit,
+                                                         std::string* whyNot) const
 {
     std::optional<std::string> found;
     const auto written = [&] {
@@ -49,8 +50,11 @@ std::optional<std::string> KeyWaitWatchFile::waitForLine(const std::string& star
             }
         return false;
     };
-    waiting::waitUntil(std::chrono::steady_clock::now() + limit, "watch line " + start, written,
-                       std::chrono::milliseconds(10));
+    const waiting::Awaited awaited =
+        waiting::waitUntil(std::chrono::steady_clock::now() + limit, "watch line " + start, written,
+                           std::chrono::milliseconds(10));
+    if (!awaited && whyNot != nullptr)
+        *whyNot = awaited.failure();
     return found;
 }
 
@@ -60,9 +64,12 @@ void KeyWaitWatchFile::waitUntilStarted(std::chrono::milliseconds limit) const
         failSetUpBecause(wineDidNotStart("the watched program", limit));
 }
 
-bool KeyWaitWatchFile::waitUntilTakesKeys(std::chrono::milliseconds limit) const
+::testing::AssertionResult KeyWaitWatchFile::waitUntilTakesKeys(std::chrono::milliseconds limit) const
 {
-    return waitForLine(key_wait_watch::takesKeys, limit).has_value();
+    std::string whyNot;
+    if (waitForLine(key_wait_watch::takesKeys, limit, &whyNot))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << whyNot;
 }
 
 std::optional<WatchedEndingKey> KeyWaitWatchFile::waitForEndingKey(std::chrono::milliseconds limit) const

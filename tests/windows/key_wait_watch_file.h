@@ -27,9 +27,9 @@ inline ::testing::AssertionResult isThePress(const WatchedEndingKey& ending,
     const unsigned character = static_cast<unsigned char>(expected.character);
     if (ending.virtualKey == expected.virtualKey && ending.character == character)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "another key ended the wait: virtual key " << ending.virtualKey
-                                         << " character " << ending.character << ", not " << expected.virtualKey
-                                         << " " << character;
+    return ::testing::AssertionFailure()
+           << "another key ended the wait: virtual key " << ending.virtualKey << " character "
+           << ending.character << ", not " << expected.virtualKey << " " << character;
 }
 
 // A watch file in a folder of its own under /tmp, removed with the object. A
@@ -52,8 +52,8 @@ public:
     // after `limit`.
     void waitUntilStarted(std::chrono::milliseconds limit) const;
     // Waits until the wait takes keys: its earlier input discarded, raw mode
-    // on. False after `limit`.
-    bool waitUntilTakesKeys(std::chrono::milliseconds limit) const;
+    // on. A failure that says why after `limit`.
+    ::testing::AssertionResult waitUntilTakesKeys(std::chrono::milliseconds limit) const;
     // Waits until the wait reports the key press that ended it; none after
     // `limit`.
     std::optional<WatchedEndingKey> waitForEndingKey(std::chrono::milliseconds limit) const;
@@ -65,8 +65,9 @@ public:
 
 private:
     // The first line that begins with `start`, once there is one; none after
-    // `limit`.
-    std::optional<std::string> waitForLine(const std::string& start, std::chrono::milliseconds limit) const;
+    // `limit`, with why in `whyNot` where one is given.
+    std::optional<std::string> waitForLine(const std::string& start, std::chrono::milliseconds limit,
+                                           std::string* whyNot = nullptr) const;
 
     std::string folder_;
     std::string path_;

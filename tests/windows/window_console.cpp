@@ -168,14 +168,15 @@ void WindowConsoleRun::giveInput(const std::string& text)
     writeAll(input_, text, "write (the program's input)");
 }
 
-bool WindowConsoleRun::waitForOutputEnding(const std::string& text, std::chrono::milliseconds limit)
+::testing::AssertionResult WindowConsoleRun::waitForOutputEnding(const std::string& text,
+                                                                 std::chrono::milliseconds limit)
 {
     const auto ending = [this, &text] {
         if (endsWith(output(), text))
             return waiting::Look::holds();
         return running() ? waiting::Look::notYet() : waiting::Look::never("Wine's console has ended");
     };
-    return static_cast<bool>(
+    return asAssertion(
         waiting::waitUntil(std::chrono::steady_clock::now() + limit, "output awaited", ending, 20ms));
 }
 

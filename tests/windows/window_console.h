@@ -5,6 +5,7 @@
 // keys come from the X keyboard.
 
 #include "program/program_process.h"
+#include "support/awaited_assertion.h"
 #include "windows/virtual_display.h"
 
 #include <chrono>
@@ -49,10 +50,10 @@ public:
     std::string whyNoWindow() const;
     // Writes `text` to the program's standard input.
     void giveInput(const std::string& text);
-    // Waits until the program's standard output ends with `text`; false
-    // after `limit`.
-    bool waitForOutputEnding(const std::string& text,
-                             std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // Waits until the program's standard output ends with `text`; a failure
+    // that says why after `limit`.
+    ::testing::AssertionResult
+    waitForOutputEnding(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Everything the program wrote to standard output so far.
     std::string output() const;
     // Presses `key` on the display's keyboard (VirtualDisplay::press).
