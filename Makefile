@@ -58,7 +58,8 @@ CPACK = umask 022 && cpack
     release-version reproducible \
     test check warnings bench clean sanitize memcheck fuzz libcxx lint lint-tools try-page \
     run-prerequisites windows-prerequisites arm64-prerequisites web-prerequisites browser-prerequisites \
-    test-prerequisites ci-prerequisites check-prerequisites lint-prerequisites screenshots
+    test-prerequisites ci-prerequisites check-prerequisites lint-prerequisites screenshots \
+    rehearse rehearse-all rehearse-prerequisites
 
 # One step at a time: each drives a parallel build of its own, and two of
 # them must not build in the same folder at once.
@@ -89,6 +90,9 @@ ci-prerequisites:
 
 lint-prerequisites:
 	@sh tools/install-prerequisites lint
+
+rehearse-prerequisites:
+	@sh tools/install-prerequisites rehearse lint
 
 # The options of the two configurations of the product's folders (Linux,
 # Windows, arm64):
@@ -202,6 +206,30 @@ try-page: check-prerequisites browser-tests
 	    -DVEXLAR_BROWSER_NODE_MODULES="$(CURDIR)/$(BROWSER_TESTS_DIR)/node_modules")
 	cmake --build $(TRY_PAGE_DIR)/build --target vexlar-calc typed_runs_export vexlar_dialogue_texts_json
 	cd $(TRY_PAGE_DIR)/build && ctest --output-on-failure -L browser
+
+# The workflows' container jobs rehearsed here as GitHub's runners run them
+# (tools/rehearse/rehearse.js): each in a fresh Debian 12 root that
+# mmdebstrap makes once and keeps (REHEARSAL_DIR/debian-12.tar,
+# tools/rehearse/make-root), as root, on a shallow clone of the commit that
+# another user owns, with the actions stood in for; then the release that
+# the rehearsed build job made is held against build/release, every
+# difference explained by the BUILDINFO lines that differ
+# (tools/rehearse/compare-releases). `make rehearse`, which `make test` runs,
+# cuts each job at a step that runs a whole suite (make test, make try-page)
+# and probes its git calls instead; `make rehearse-all` runs those too.
+# apt's downloads are kept in REHEARSAL_DIR/apt-archives. Needs root.
+REHEARSAL_DIR := $(BUILD_DIR)/rehearsal
+REHEARSE = tools/rehearse/make-root $(REHEARSAL_DIR) && \
+    VEXLAR_LINT_NODE_MODULES="$(CURDIR)/$(LINT_TOOLS_DIR)/node_modules" \
+    node tools/rehearse/rehearse.js
+
+rehearse: rehearse-prerequisites lint-tools release
+	$(REHEARSE) --cut-suites $(REHEARSAL_DIR)/debian-12.tar $(REHEARSAL_DIR) . </dev/null
+	tools/rehearse/compare-releases $(REHEARSAL_DIR)/releases/v$(VERSION) $(BUILD_DIR)/release
+
+rehearse-all: rehearse-prerequisites lint-tools release
+	$(REHEARSE) $(REHEARSAL_DIR)/debian-12.tar $(REHEARSAL_DIR) . </dev/null
+	tools/rehearse/compare-releases $(REHEARSAL_DIR)/releases/v$(VERSION) $(BUILD_DIR)/release
 
 # The Linux build with every test program.
 build-all: test-prerequisites
