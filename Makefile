@@ -43,9 +43,10 @@ SITE_FILES = index.html manifest.webmanifest service-worker.js icon.svg icon-192
     apple-touch-icon.png screenshot-narrow.png screenshot-wide.png
 # What `make release` puts in BUILD_DIR/release (tools/make-release), made
 # reproducibly as well. The downloads keep their names in the published
-# release; SHA256SUMS holds their checksums.
+# release; SHA256SUMS holds their checksums, BUILDINFO the toolchain that
+# made them.
 RELEASE_FILES = vexlar-calc_$(VERSION)_amd64.deb vexlar-calc_$(VERSION)_arm64.deb vexlar-calc-$(VERSION)-win64.zip \
-    vexlar-calc-$(VERSION)-web.html vexlar-calc-$(VERSION)-site.tar.gz SHA256SUMS RELEASE-NOTES.md
+    vexlar-calc-$(VERSION)-web.html vexlar-calc-$(VERSION)-site.tar.gz SHA256SUMS RELEASE-NOTES.md BUILDINFO
 REPRODUCIBLE_ARTEFACTS = $(PACKAGE_ARTEFACTS) $(addprefix release/,$(RELEASE_FILES))
 # The git tag of the release, vX.Y.Z, when `make release` makes one for it:
 # tools/check-version then holds it against the version too.
@@ -59,7 +60,7 @@ CPACK = umask 022 && cpack
     test check warnings bench clean sanitize memcheck fuzz libcxx lint lint-tools try-page \
     run-prerequisites windows-prerequisites arm64-prerequisites web-prerequisites browser-prerequisites \
     test-prerequisites ci-prerequisites check-prerequisites lint-prerequisites screenshots \
-    rehearse rehearse-all rehearse-prerequisites
+    rehearse rehearse-all rehearse-prerequisites icons
 
 # One step at a time: each drives a parallel build of its own, and two of
 # them must not build in the same folder at once.
@@ -167,6 +168,13 @@ $(BROWSER_TESTS_DIR)/node_modules/.package-lock.json: tests/browser/package.json
 	cd $(BROWSER_TESTS_DIR) && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
 
 browser-tests: browser-prerequisites $(BROWSER_TESTS_DIR)/node_modules/.package-lock.json
+
+# The site's PNG icons, drawn by web/site/icon.js and deflated by this
+# machine's node: web/site/icons/, which the repository keeps, so that the
+# site's bytes do not depend on the zlib of the node that builds it. Run it
+# when the icon changes, and commit what it made.
+icons: web-prerequisites
+	node web/site/icon.js web/site/icons
 
 # The pictures of the page that the site's manifest shows, taken in the
 # tests' chromium: web/site/screenshots/, which the repository keeps, so that

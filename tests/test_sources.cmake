@@ -68,6 +68,9 @@ vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AN
   browser/phone_keyboard.test.js browser/reading.test.js browser/screen_reader.test.js browser/site.test.js
   browser/cannot_run.test.js browser/selection.test.js browser/start_over.test.js
   browser/unattended_runs.test.js)
+vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_LINT_NODE_MODULES AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILING"
+  "node runs them with tools/lint's node modules, which make test installs"
+  tools/rehearsal_plan.test.js tools/kept_icons.test.js)
 
 # The check itself.
 function(vexlar_check_test_sources)

@@ -3,7 +3,8 @@
 # tools/lint/lint.js passes a tree whose workflow and shell script are clean,
 # and fails, naming each, on findings planted in a copy: one of actionlint in
 # a workflow, one of shellcheck in a step's script and one in a shell
-# script, and a step in a shell that shellcheck cannot read.
+# script, and a step in a shell that shellcheck cannot read; and a tree
+# whose git fails.
 #   planted_lint_findings_test.sh SOURCE_DIR NODE
 # (VEXLAR_LINT_NODE_MODULES and VEXLAR_SHELLCHECK as lint.js reads them.)
 set -eu
@@ -63,6 +64,12 @@ expect_output "[SC2086]"
 expect_output "runs in pwsh, which shellcheck cannot read"
 expect_output "planted/build:4:"
 expect_output "[SC2154]"
+# A checkout whose git fails: its files are not those of a walk of the
+# folder (build/ and ignored files among them), so the lint stops.
+cp -R "$work/clean" "$work/broken"
+echo "gitdir: $work/nowhere" >"$work/broken/.git"
+expect fails "a checkout whose git fails" "$node" "$source_dir/tools/lint/lint.js" "$work/broken"
+expect_output "is a git checkout, and git cannot list its files"
 mkdir "$work/empty"
 expect fails "a tree with nothing to lint" "$node" "$source_dir/tools/lint/lint.js" "$work/empty"
 finish
