@@ -297,8 +297,9 @@ reproducible: release
 # under qemu-user; the sanitizer build runs the Linux tests once more, but
 # for those that build or test what the release build made; the unit tests
 # run once more built against libc++; last, the packages and the release
-# must come out the same from a second build.
-test: build-all windows-all arm64-all browser-tests lint-tools release sanitize libcxx
+# must come out the same from a second build. Before the tests, the
+# workflows' container jobs are rehearsed (make rehearse).
+test: build-all windows-all arm64-all browser-tests lint-tools release sanitize libcxx rehearse
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
 	cd $(ARM64_DIR) && ctest --output-on-failure
