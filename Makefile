@@ -109,7 +109,8 @@ TESTS = -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_
 # own), and where the Linux build's tests find the other builds.
 LINUX_TESTS = -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)" -DVEXLAR_ARM64_BUILD_DIR="$(CURDIR)/$(ARM64_DIR)" \
     -DVEXLAR_WEB_BUILD_DIR="$(CURDIR)/$(WEB_DIR)" -DVEXLAR_BROWSER_NODE_MODULES="$(CURDIR)/$(BROWSER_TESTS_DIR)/node_modules" \
-    -DVEXLAR_LINT_NODE_MODULES="$(CURDIR)/$(LINT_TOOLS_DIR)/node_modules"
+    -DVEXLAR_LINT_NODE_MODULES="$(CURDIR)/$(LINT_TOOLS_DIR)/node_modules" \
+    -DVEXLAR_REHEARSAL_ROOT="$(CURDIR)/$(REHEARSAL_DIR)/debian-12.tar"
 WINDOWS = -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
 ARM64 = -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
 WEB = -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/emscripten.cmake"
@@ -315,7 +316,7 @@ test: build-all windows-all arm64-all browser-tests lint-tools release sanitize 
 # tests and those that run the Linux program), as many at a time as there
 # are processors.
 CHECK_DIR := $(BUILD_DIR)/check
-CHECK_EXCLUDED_LABELS = wine|window-console|arm64|package|setup|portability|browser|long|memcheck
+CHECK_EXCLUDED_LABELS = wine|window-console|arm64|package|setup|portability|browser|long|memcheck|rehearsal
 
 check-prerequisites:
 	@sh tools/install-prerequisites run check
