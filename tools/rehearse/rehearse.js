@@ -197,6 +197,9 @@ function prepareRoot(root, layout, job) {
   for (const dir of layout.runnerOwned)
     run('chown', ['-R', `${runnerUid}:${runnerUid}`, path.join(root, dir)]);
   fs.copyFileSync('/etc/resolv.conf', path.join(root, 'etc/resolv.conf'));
+  // Docker marks its containers so.
+  if (job.container !== undefined)
+    fs.writeFileSync(path.join(root, '.dockerenv'), '');
 
   const at = (p) => path.join(root, p);
   run('mount', ['-t', 'proc', 'proc', at('proc')]);
