@@ -226,19 +226,16 @@ try-page: check-prerequisites browser-tests
 # (tools/rehearse/compare-releases). `make rehearse`, which `make test` runs,
 # cuts each job at a step that runs a whole suite (make test, make try-page)
 # and probes its git calls instead; `make rehearse-all` runs those too.
-# apt's downloads are kept in REHEARSAL_DIR/apt-archives. Needs root.
+# apt's downloads are kept in REHEARSAL_DIR/apt-archives. Needs root; on
+# GitHub's runners, where the workflows run for real, it rehearses nothing.
 REHEARSAL_DIR := $(BUILD_DIR)/rehearsal
-REHEARSE = tools/rehearse/make-root $(REHEARSAL_DIR) && \
-    VEXLAR_LINT_NODE_MODULES="$(CURDIR)/$(LINT_TOOLS_DIR)/node_modules" \
-    node tools/rehearse/rehearse.js
+REHEARSE = VEXLAR_LINT_NODE_MODULES="$(CURDIR)/$(LINT_TOOLS_DIR)/node_modules" node tools/rehearse/rehearse.js
 
 rehearse: rehearse-prerequisites lint-tools release
-	$(REHEARSE) --cut-suites $(REHEARSAL_DIR)/debian-12.tar $(REHEARSAL_DIR) . </dev/null
-	tools/rehearse/compare-releases $(REHEARSAL_DIR)/releases/v$(VERSION) $(BUILD_DIR)/release
+	$(REHEARSE) --cut-suites --compare $(BUILD_DIR)/release $(REHEARSAL_DIR)/debian-12.tar $(REHEARSAL_DIR) . </dev/null
 
 rehearse-all: rehearse-prerequisites lint-tools release
-	$(REHEARSE) $(REHEARSAL_DIR)/debian-12.tar $(REHEARSAL_DIR) . </dev/null
-	tools/rehearse/compare-releases $(REHEARSAL_DIR)/releases/v$(VERSION) $(BUILD_DIR)/release
+	$(REHEARSE) --compare $(BUILD_DIR)/release $(REHEARSAL_DIR)/debian-12.tar $(REHEARSAL_DIR) . </dev/null
 
 # The Linux build with every test program.
 build-all: test-prerequisites

@@ -15,6 +15,10 @@ node=$2
 root_tar=$3
 # shellcheck source=expect.sh
 . "$source_dir/tests/tools/expect.sh"
+if [ "${GITHUB_ACTIONS-}" = true ]; then
+  echo "skipped: on GitHub's runners the rehearsal rehearses nothing (its root is not made)"
+  exit 77
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -14,6 +14,11 @@
 //   GITHUB_PATH and GITHUB_OUTPUT read after each;
 // - each `uses:` step by a stand-in of tools/rehearse/actions; an action
 //   with none fails the job by name.
+// ROOT_TAR is made first when missing (tools/rehearse/make-root). With
+// --compare RELEASE, the release that the rehearsal's tag push made is then
+// held against RELEASE (tools/rehearse/compare-releases). On GitHub's own
+// runners (GITHUB_ACTIONS=true), where the workflows run for real and a
+// container may not mount, nothing is rehearsed, and it says so.
 // The commit rehearsed is SOURCE's HEAD, or, with changes not committed, a
 // commit of the work tree as it is with HEAD's dates. With --cut-suites a
 // step that runs a whole suite (make test, make try-page, ...) is not run:
@@ -33,11 +38,21 @@ const {interpolate, condition, asString} = require('./expressions');
 const plan = require('./workflows');
 
 const args = process.argv.slice(2);
-const cutSuites = args[0] === '--cut-suites';
-if (cutSuites)
-  args.shift();
+let cutSuites = false;
+let compareWith;
+for (;;) {
+  if (args[0] === '--cut-suites') {
+    cutSuites = true;
+    args.shift();
+  } else if (args[0] === '--compare' && args.length > 1) {
+    compareWith = path.resolve(args[1]);
+    args.splice(0, 2);
+  } else {
+    break;
+  }
+}
 if (args.length !== 3) {
-  console.error('usage: node rehearse.js [--cut-suites] ROOT_TAR WORK SOURCE');
+  console.error('usage: node rehearse.js [--cut-suites] [--compare RELEASE] ROOT_TAR WORK SOURCE');
   process.exit(2);
 }
 const [rootTar, work, source] = args.map((a) => path.resolve(a));
@@ -483,15 +498,29 @@ async function main() {
     process.exit(1);
   }
   say(`The rehearsal passed in ${minutes} min${cutSuites ? ' (whole suites cut)' : ''}`);
+  if (compareWith) {
+    say(`The clean root's release against ${compareWith}:`);
+    const compared = childProcess.spawnSync(path.join(__dirname, 'compare-releases'),
+      [path.join(releases, `v${version}`), compareWith], {stdio: 'inherit'});
+    process.exit(compared.status ?? 2);
+  }
 }
 
 // The namespace's first process is this script again, marked so by a
 // variable of its own.
 if (process.env.VEXLAR_REHEARSAL_NAMESPACE !== '1') {
+  if (process.env.GITHUB_ACTIONS === 'true') {
+    console.log('The workflows are not rehearsed on GitHub\'s runners, where they run for real (GITHUB_ACTIONS=true)');
+    process.exit(0);
+  }
   if (process.getuid() !== 0) {
     console.error('rehearsal: it needs root: it makes roots, mounts and chroots as the runner would');
     process.exit(2);
   }
+  const made = childProcess.spawnSync(path.join(__dirname, 'make-root'), [rootTar],
+    {stdio: 'inherit'});
+  if (made.status !== 0)
+    process.exit(made.status ?? 2);
   const inner = childProcess.spawnSync('unshare', ['--mount', '--pid', '--fork', '--propagation', 'private',
     process.execPath, __filename, ...process.argv.slice(2)],
   {stdio: 'inherit', env: {...process.env, VEXLAR_REHEARSAL_NAMESPACE: '1'}});
