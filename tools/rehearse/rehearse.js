@@ -57,8 +57,6 @@ if (args.length !== 3) {
 }
 const [rootTar, work, source] = args.map((a) => path.resolve(a));
 const actionsDir = path.join(__dirname, 'actions');
-const YAML = require(path.join(process.env.VEXLAR_LINT_NODE_MODULES || path.join(__dirname, '..', 'lint', 'node_modules'),
-  'yaml'));
 
 const repository = 'vexlar-calc/vexlar-calc';
 const runnerUid = 1001;
@@ -439,6 +437,8 @@ const eventOrder = ['push:branch', 'push:tag', 'release', 'workflow_run', 'workf
 
 async function main() {
   checkSurroundings();
+  const YAML = require(path.join(process.env.VEXLAR_LINT_NODE_MODULES
+    || path.join(__dirname, '..', 'lint', 'node_modules'), 'yaml'));
   const version = /project\(vexlar-calc VERSION ([0-9.]+)/.exec(fs.readFileSync(path.join(source, 'CMakeLists.txt'),
     'utf8'))[1];
   fs.mkdirSync(work, {recursive: true});
