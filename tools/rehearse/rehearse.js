@@ -5,7 +5,8 @@
 // rehearsed for (workflows.js), each container job (and each job one needs)
 // runs in a fresh copy of ROOT_TAR, a Debian 12 root (tools/rehearse/make-root):
 // - as root (a runner job: as the runner's user, 1001), with a /dev, /proc,
-//   /sys and /dev/shm of its own and apt's downloads kept in WORK/apt-archives;
+//   /sys and /dev/shm of its own and apt's downloads kept in WORK/apt-archives
+//   and WORK/apt-lists;
 // - the workspace /__w/NAME/NAME made by the runner's user (uid 1001), HOME
 //   /github/home made by it too, the event at /github/workflow/event.json;
 // - each `run:` step as a script file under RUNNER_TEMP, run by the runner's
@@ -232,9 +233,12 @@ function prepareRoot(root, layout, job) {
   for (const [name, target] of [['fd', '/proc/self/fd'], ['stdin', '/proc/self/fd/0'], ['stdout', '/proc/self/fd/1'],
     ['stderr', '/proc/self/fd/2']])
     fs.symlinkSync(target, at(`dev/${name}`));
-  // apt's downloads, kept for the next run.
+  // apt's downloads, kept for the next job and run: the packages, and the
+  // lists, which the jobs' `apt-get update` then only brings up to date.
   fs.mkdirSync(path.join(work, 'apt-archives', 'partial'), {recursive: true});
   run('mount', ['--bind', path.join(work, 'apt-archives'), at('var/cache/apt/archives')]);
+  fs.mkdirSync(path.join(work, 'apt-lists', 'partial'), {recursive: true});
+  run('mount', ['--bind', path.join(work, 'apt-lists'), at('var/lib/apt/lists')]);
   if (job.container === undefined && layout.release) {
     fs.mkdirSync(at('run/rehearsal-release'), {recursive: true});
     run('mount', ['--bind', '-o', 'ro', layout.release, at('run/rehearsal-release')]);
