@@ -58,7 +58,7 @@ for download in $downloads; do
 done
 for line in 'run: g++ ' 'run: libc6-dev ' 'windows: g++-mingw-w64-x86-64 ' 'arm64: libc6-dev-arm64-cross ' \
   'web: emscripten ' 'package: dpkg-dev ' 'archive: gzip '; do
-  grep -q "^${line}[^ ]* [a-z0-9,]*$" "$release/BUILDINFO" || fail "BUILDINFO has no line '$line VERSION ARCHITECTURE'"
+  grep -q "^${line}[^ ]* [a-z0-9,]*$" "$release/BUILDINFO" || fail "BUILDINFO has no line '${line}VERSION ARCHITECTURE'"
 done
 if grep -q BUILDINFO "$release/SHA256SUMS"; then
   fail "SHA256SUMS names BUILDINFO, which differs with the toolchain where the downloads do not"
