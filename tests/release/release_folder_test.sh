@@ -72,6 +72,7 @@ if [ -z "$epoch" ] && [ -e "$source/.git" ]; then
 fi
 epoch=${epoch:-$fallback_epoch}
 time=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+grep -q "^Source-Date-Epoch: $epoch\$" "$release/BUILDINFO" || fail "BUILDINFO names another file time than $epoch"
 
 # The site's archive: one folder with the site's files as they are, in byte
 # order, owner and group 0, modes 644 and 755, each with the packages' time.
