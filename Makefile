@@ -43,9 +43,10 @@ SITE_FILES = index.html manifest.webmanifest service-worker.js icon.svg icon-192
     apple-touch-icon.png screenshot-narrow.png screenshot-wide.png
 # What `make release` puts in BUILD_DIR/release (tools/make-release), made
 # reproducibly as well. The downloads keep their names in the published
-# release; SHA256SUMS holds their checksums.
+# release; SHA256SUMS holds their checksums, BUILDINFO the toolchain that
+# made them.
 RELEASE_FILES = vexlar-calc_$(VERSION)_amd64.deb vexlar-calc_$(VERSION)_arm64.deb vexlar-calc-$(VERSION)-win64.zip \
-    vexlar-calc-$(VERSION)-web.html vexlar-calc-$(VERSION)-site.tar.gz SHA256SUMS RELEASE-NOTES.md
+    vexlar-calc-$(VERSION)-web.html vexlar-calc-$(VERSION)-site.tar.gz SHA256SUMS RELEASE-NOTES.md BUILDINFO
 REPRODUCIBLE_ARTEFACTS = $(PACKAGE_ARTEFACTS) $(addprefix release/,$(RELEASE_FILES))
 # The git tag of the release, vX.Y.Z, when `make release` makes one for it:
 # tools/check-version then holds it against the version too.
@@ -58,7 +59,8 @@ CPACK = umask 022 && cpack
     release-version reproducible \
     test check warnings bench clean sanitize memcheck fuzz libcxx lint lint-tools try-page \
     run-prerequisites windows-prerequisites arm64-prerequisites web-prerequisites browser-prerequisites \
-    test-prerequisites ci-prerequisites check-prerequisites lint-prerequisites screenshots
+    test-prerequisites ci-prerequisites check-prerequisites lint-prerequisites screenshots \
+    rehearse rehearse-all rehearse-prerequisites icons
 
 # One step at a time: each drives a parallel build of its own, and two of
 # them must not build in the same folder at once.
@@ -90,6 +92,9 @@ ci-prerequisites:
 lint-prerequisites:
 	@sh tools/install-prerequisites lint
 
+rehearse-prerequisites:
+	@sh tools/install-prerequisites rehearse lint
+
 # The options of the two configurations of the product's folders (Linux,
 # Windows, arm64):
 # - PRODUCT: the product alone, as a player builds it: no test sources, no
@@ -104,7 +109,8 @@ TESTS = -DCMAKE_BUILD_TYPE=Release -DVEXLAR_BUILD_TESTS=ON -DVEXLAR_WARNINGS_AS_
 # own), and where the Linux build's tests find the other builds.
 LINUX_TESTS = -DVEXLAR_WINDOWS_BUILD_DIR="$(CURDIR)/$(WINDOWS_DIR)" -DVEXLAR_ARM64_BUILD_DIR="$(CURDIR)/$(ARM64_DIR)" \
     -DVEXLAR_WEB_BUILD_DIR="$(CURDIR)/$(WEB_DIR)" -DVEXLAR_BROWSER_NODE_MODULES="$(CURDIR)/$(BROWSER_TESTS_DIR)/node_modules" \
-    -DVEXLAR_LINT_NODE_MODULES="$(CURDIR)/$(LINT_TOOLS_DIR)/node_modules"
+    -DVEXLAR_LINT_NODE_MODULES="$(CURDIR)/$(LINT_TOOLS_DIR)/node_modules" \
+    -DVEXLAR_REHEARSAL_ROOT="$(CURDIR)/$(REHEARSAL_DIR)/debian-12.tar"
 WINDOWS = -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
 ARM64 = -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake" -DVEXLAR_PACKAGE_DIR="$(CURDIR)/$(BUILD_DIR)"
 WEB = -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/emscripten.cmake"
@@ -164,6 +170,13 @@ $(BROWSER_TESTS_DIR)/node_modules/.package-lock.json: tests/browser/package.json
 
 browser-tests: browser-prerequisites $(BROWSER_TESTS_DIR)/node_modules/.package-lock.json
 
+# The site's PNG icons, drawn by web/site/icon.js and deflated by this
+# machine's node: web/site/icons/, which the repository keeps, so that the
+# site's bytes do not depend on the zlib of the node that builds it. Run it
+# when the icon changes, and commit what it made.
+icons: web-prerequisites
+	node web/site/icon.js web/site/icons
+
 # The pictures of the page that the site's manifest shows, taken in the
 # tests' chromium: web/site/screenshots/, which the repository keeps, so that
 # `make site` needs no browser. Run it when the page's looks change, and
@@ -202,6 +215,27 @@ try-page: check-prerequisites browser-tests
 	    -DVEXLAR_BROWSER_NODE_MODULES="$(CURDIR)/$(BROWSER_TESTS_DIR)/node_modules")
 	cmake --build $(TRY_PAGE_DIR)/build --target vexlar-calc typed_runs_export vexlar_dialogue_texts_json
 	cd $(TRY_PAGE_DIR)/build && ctest --output-on-failure -L browser
+
+# The workflows' container jobs rehearsed here as GitHub's runners run them
+# (tools/rehearse/rehearse.js): each in a fresh Debian 12 root that
+# mmdebstrap makes once and keeps (REHEARSAL_DIR/debian-12.tar,
+# tools/rehearse/make-root), as root, on a shallow clone of the commit that
+# another user owns, with the actions stood in for; then the release that
+# the rehearsed build job made is held against build/release, every
+# difference explained by the BUILDINFO lines that differ
+# (tools/rehearse/compare-releases). `make rehearse`, which `make test` runs,
+# cuts each job at a step that runs a whole suite (make test, make try-page)
+# and probes its git calls instead; `make rehearse-all` runs those too.
+# apt's downloads are kept in REHEARSAL_DIR/apt-archives. Needs root; on
+# GitHub's runners, where the workflows run for real, it rehearses nothing.
+REHEARSAL_DIR := $(BUILD_DIR)/rehearsal
+REHEARSE = VEXLAR_LINT_NODE_MODULES="$(CURDIR)/$(LINT_TOOLS_DIR)/node_modules" node tools/rehearse/rehearse.js
+
+rehearse: rehearse-prerequisites lint-tools release
+	$(REHEARSE) --cut-suites --compare $(BUILD_DIR)/release $(REHEARSAL_DIR)/debian-12.tar $(REHEARSAL_DIR) . </dev/null
+
+rehearse-all: rehearse-prerequisites lint-tools release
+	$(REHEARSE) --compare $(BUILD_DIR)/release $(REHEARSAL_DIR)/debian-12.tar $(REHEARSAL_DIR) . </dev/null
 
 # The Linux build with every test program.
 build-all: test-prerequisites
@@ -270,9 +304,10 @@ reproducible: release
 # under qemu-user; the sanitizer build runs the Linux tests once more, but
 # for those that build or test what the release build made; the unit tests
 # run once more built against libc++; last, the packages and the release
-# must come out the same from a second build.
+# must come out the same from a second build. Before the tests, the
+# workflows' container jobs are rehearsed (make rehearse).
 test: ALLOW_UNCOMMITTED = yes
-test: build-all windows-all arm64-all browser-tests lint-tools release sanitize libcxx
+test: build-all windows-all arm64-all browser-tests lint-tools release sanitize libcxx rehearse
 	cd $(BUILD_DIR) && ctest --output-on-failure
 	cd $(WINDOWS_DIR) && ctest --output-on-failure
 	cd $(ARM64_DIR) && ctest --output-on-failure
@@ -288,7 +323,7 @@ test: build-all windows-all arm64-all browser-tests lint-tools release sanitize 
 # tests and those that run the Linux program), as many at a time as there
 # are processors.
 CHECK_DIR := $(BUILD_DIR)/check
-CHECK_EXCLUDED_LABELS = wine|window-console|arm64|package|setup|portability|browser|long|memcheck
+CHECK_EXCLUDED_LABELS = wine|window-console|arm64|package|setup|portability|browser|long|memcheck|rehearsal
 
 check-prerequisites:
 	@sh tools/install-prerequisites run check

@@ -74,6 +74,9 @@ vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_PROCESS_HARNESS AN
   browser/cannot_run.test.js browser/selection.test.js browser/start_over.test.js
   browser/unattended_runs.test.js browser/engine_processes.test.js browser/first_screen.test.js browser/speech.test.js
   screen_reader/text_events.test.js screen_reader/spoken_city.test.js)
+vexlar_test_sources_built_when("VEXLAR_BUILD_TESTS AND VEXLAR_LINT_NODE_MODULES AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILING"
+  "node runs them with tools/lint's node modules, which make test installs"
+  tools/rehearsal_plan.test.js tools/kept_icons.test.js)
 
 # The check itself.
 function(vexlar_check_test_sources)

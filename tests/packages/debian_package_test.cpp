@@ -242,7 +242,7 @@ TEST_F(DebianPackage, InstalledSizeCountsTheFilesNotTheFileSystemsFolders)
 TEST_F(DebianPackage, EveryFileCarriesTheCommitsTimeRootAsOwnerAndFixedModes)
 {
     const long long time = packagedFileTime();
-    ASSERT_GE(time, 0) << "SOURCE_DATE_EPOCH is not a whole number";
+    ASSERT_GE(time, 0) << "SOURCE_DATE_EPOCH is not a whole number, or git cannot give the last commit's date";
     const std::vector<ArMember> members = arMembers(fileContents(debianPackage));
     ASSERT_EQ(3u, members.size()) << "debian-binary, control.tar.*, data.tar.*";
     for (const ArMember& member : members) {

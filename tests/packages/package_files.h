@@ -72,23 +72,23 @@ inline std::string withoutLineEnd(std::string text)
 // The time that `make package` gives every file in the packages, in seconds
 // since 1970 UTC, found as cmake/VexlarSourceDateEpoch.cmake finds it:
 // SOURCE_DATE_EPOCH when it is set, else the date of the source tree's last
-// commit, else (no git checkout of the tree) the fixed date. -1 when
-// SOURCE_DATE_EPOCH is not a whole number.
+// commit (the tree holds .git), else the fixed date. -1 when
+// SOURCE_DATE_EPOCH is not a whole number, or git cannot give the date in a
+// checkout.
 inline long long packagedFileTime()
 {
     const char* const given = std::getenv("SOURCE_DATE_EPOCH");
     std::string text = given != nullptr ? given : "";
     if (text.empty()) {
         const std::string source = VEXLAR_SOURCE_DIR;
-        const CommandRun top = runTool({"git", "-C", source, "rev-parse", "--show-toplevel"});
-        if (succeeded(top) && withoutLineEnd(top.output) == source) {
-            const CommandRun date = runTool({"git", "-C", source, "log", "-1", "--format=%ct"});
-            if (succeeded(date))
-                text = withoutLineEnd(date.output);
-        }
+        std::error_code ignored;
+        if (!std::filesystem::exists(std::filesystem::path(source) / ".git", ignored))
+            return VEXLAR_FALLBACK_SOURCE_DATE_EPOCH;
+        const CommandRun date = runTool({"git", "-C", source, "log", "-1", "--format=%ct"});
+        if (!succeeded(date))
+            return -1;
+        text = withoutLineEnd(date.output);
     }
-    if (text.empty())
-        return VEXLAR_FALLBACK_SOURCE_DATE_EPOCH;
     char* end = nullptr;
     errno = 0;
     const long long seconds = std::strtoll(text.c_str(), &end, 10);

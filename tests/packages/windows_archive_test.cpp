@@ -178,7 +178,7 @@ TEST_F(WindowsArchive, ProgramAsksForRandomisedAddressesAndNonExecutableData)
 TEST(WindowsArchiveEntries, ComeInNameOrderWithTheCommitsTimeNoOwnerAndFixedModes)
 {
     const long long time = packagedFileTime();
-    ASSERT_GE(time, 0) << "SOURCE_DATE_EPOCH is not a whole number";
+    ASSERT_GE(time, 0) << "SOURCE_DATE_EPOCH is not a whole number, or git cannot give the last commit's date";
     const std::vector<ZipEntry> entries = zipEntries(fileContents(windowsArchive));
     ASSERT_EQ(3u, entries.size()) << windowsArchive << " cannot be read as a zip archive of three files";
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -1,6 +1,6 @@
 #!/bin/sh
-# The release folder that `make release` made: its files, SHA256SUMS, the
-# site's archive (the site's files, made the same for whoever builds it) and
+# The release folder that `make release` made: its files, SHA256SUMS,
+# BUILDINFO, the site's archive (the site's files, made the same for whoever builds it) and
 # the release notes from CHANGELOG.md.
 #
 #   release_folder_test.sh RELEASE_DIR SITE_DIR VERSION SOURCE_DIR FALLBACK_EPOCH
@@ -33,8 +33,9 @@ vexlar-calc-${version}-site.tar.gz"
 archive=$release/vexlar-calc-${version}-site.tar.gz
 top=vexlar-calc-${version}-site
 
-# The folder holds the downloads, SHA256SUMS and the notes, nothing else.
-expected=$(printf '%s\n' "$downloads" SHA256SUMS RELEASE-NOTES.md | LC_ALL=C sort)
+# The folder holds the downloads, SHA256SUMS, the notes and BUILDINFO,
+# nothing else.
+expected=$(printf '%s\n' "$downloads" SHA256SUMS RELEASE-NOTES.md BUILDINFO | LC_ALL=C sort)
 present=$(cd "$release" && find . -mindepth 1 -maxdepth 1 | sed 's|^\./||' | LC_ALL=C sort)
 # A list of lines, on one line.
 words() { printf '%s\n' "$1" | tr '\n' ' '; }
@@ -49,13 +50,29 @@ if ! checked=$(cd "$release" && sha256sum --check --strict SHA256SUMS 2>&1); the
   fail "sha256sum --check SHA256SUMS: $checked"
 fi
 
-# The file time of the packages: SOURCE_DATE_EPOCH, else the last commit's.
+# BUILDINFO names the toolsets of each download, and each toolset has its
+# packages' versions; the compilers and C libraries of the programs among
+# them.
+for download in $downloads; do
+  grep -q "^Download: $download made by [a-z]" "$release/BUILDINFO" || fail "BUILDINFO names no toolsets of $download"
+done
+for line in 'run: g++ ' 'run: libc6-dev ' 'windows: g++-mingw-w64-x86-64 ' 'arm64: libc6-dev-arm64-cross ' \
+  'web: emscripten ' 'package: dpkg-dev ' 'archive: gzip '; do
+  grep -q "^${line}[^ ]* [a-z0-9,]*$" "$release/BUILDINFO" || fail "BUILDINFO has no line '${line}VERSION ARCHITECTURE'"
+done
+if grep -q BUILDINFO "$release/SHA256SUMS"; then
+  fail "SHA256SUMS names BUILDINFO, which differs with the toolchain where the downloads do not"
+fi
+
+# The file time of the packages: SOURCE_DATE_EPOCH, else the last commit's
+# in a checkout (where git must answer), else the fixed date.
 epoch=${SOURCE_DATE_EPOCH-}
-if [ -z "$epoch" ] && [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
-  epoch=$(git -C "$source" log -1 --format=%ct)
+if [ -z "$epoch" ] && [ -e "$source/.git" ]; then
+  epoch=$(git -C "$source" log -1 --format=%ct) || fail "git cannot give the last commit's date in $source"
 fi
 epoch=${epoch:-$fallback_epoch}
 time=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+grep -q "^Source-Date-Epoch: $epoch\$" "$release/BUILDINFO" || fail "BUILDINFO names another file time than $epoch"
 
 # The site's archive: one folder with the site's files as they are, in byte
 # order, owner and group 0, modes 644 and 755, each with the packages' time.

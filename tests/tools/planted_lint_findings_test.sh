@@ -5,7 +5,7 @@
 # a workflow, one of shellcheck in a step's script and one in a shell
 # script, a step in a shell that shellcheck cannot read, an action and a
 # reusable workflow pinned to a branch or tag, and an action pinned to a
-# commit without its version.
+# commit without its version; and a tree whose git fails.
 #   planted_lint_findings_test.sh SOURCE_DIR NODE
 # (VEXLAR_LINT_NODE_MODULES and VEXLAR_SHELLCHECK as lint.js reads them.)
 set -eu
@@ -78,6 +78,12 @@ expect_output "build.yml:21:15: msys2/setup-msys2@66cd2cce69caa17b53920067426061
 expect_output "has no version comment"
 expect_output "octo/workflows/.github/workflows/build.yml@main (${work}/planted/.github/workflows/build.yml: job shared) is not pinned"
 expect_output "[SC2154]"
+# A checkout whose git fails: its files are not those of a walk of the
+# folder (build/ and ignored files among them), so the lint stops.
+cp -R "$work/clean" "$work/broken"
+echo "gitdir: $work/nowhere" >"$work/broken/.git"
+expect fails "a checkout whose git fails" "$node" "$source_dir/tools/lint/lint.js" "$work/broken"
+expect_output "is a git checkout, and git cannot list its files"
 mkdir "$work/empty"
 expect fails "a tree with nothing to lint" "$node" "$source_dir/tools/lint/lint.js" "$work/empty"
 finish

@@ -10,9 +10,10 @@
 //   pinned to a full commit SHA with its version in a comment on the line
 //   (`uses: owner/repo@<40 hex digits> # v1.2.3`), as a tag can be moved
 //   and a bare SHA says nothing to a reader or to Dependabot;
-// - every shell script of SOURCE_DIR (the files git knows, else every file
-//   outside build/, .git/ and node_modules/): *.sh, and any file whose first
-//   line starts a shell, with shellcheck.
+// - every shell script of SOURCE_DIR (in a git checkout the files git
+//   knows, and git must answer; else every file outside build/, .git/ and
+//   node_modules/): *.sh, and any file whose first line starts a shell, with
+//   shellcheck.
 // Prints each finding and fails when there is any. Finds the node modules in
 // VEXLAR_LINT_NODE_MODULES (else beside this file), shellcheck in
 // VEXLAR_SHELLCHECK (else on PATH).
@@ -138,13 +139,20 @@ async function lintWorkflow(file) {
   return steps;
 }
 
-// The files of the tree, relative to it: those git knows (tracked, or new
-// and not ignored), else every file outside the build and package folders.
+// The files of the tree, relative to it: in a git checkout those git knows
+// (tracked, or new and not ignored), and a git that fails there fails the
+// lint rather than lint another set of files; else every file outside the
+// build and package folders.
 function treeFiles(dir) {
-  const git = childProcess.spawnSync('git', ['-C', dir, 'ls-files', '--cached', '--others', '--exclude-standard', '-z'],
-    {encoding: 'utf8'});
-  if (!git.error && git.status === 0)
+  if (fs.existsSync(path.join(dir, '.git'))) {
+    const git = childProcess.spawnSync('git', ['-C', dir, 'ls-files', '--cached', '--others', '--exclude-standard',
+      '-z'], {encoding: 'utf8'});
+    if (git.error)
+      throw new Error(`${dir} is a git checkout, and git cannot be started to list its files: ${git.error.message}`);
+    if (git.status !== 0)
+      throw new Error(`${dir} is a git checkout, and git cannot list its files: ${git.stderr.trim()}`);
     return git.stdout.split('\0').filter((f) => f !== '' && fs.existsSync(path.join(dir, f)));
+  }
   const files = [];
   const walk = (relative) => {
     for (const entry of fs.readdirSync(path.join(dir, relative), {withFileTypes: true})) {

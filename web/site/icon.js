@@ -1,8 +1,9 @@
 // The site's icon, drawn from a few shapes on a unit square: a console's
 // prompt (a chevron) and its cursor (a bar) on a full-bleed ground, all
 // inside the middle 80 % circle, so that it serves as a maskable icon too.
-// The same shapes give the SVG and, rasterised here, the PNGs, byte for
-// byte the same from every build.
+// The same shapes give the SVG and, rasterised here, the PNGs. The PNGs
+// are made once by `make icons` and kept in web/site/icons/, since their
+// deflated bytes depend on the zlib of the node that made them.
 'use strict';
 
 const zlib = require('node:zlib');
@@ -109,4 +110,21 @@ function png(size) {
   ]);
 }
 
-module.exports = {svg, png};
+// The sizes of the site's PNG icons, by file name.
+const pngSizes = {'icon-192.png': 192, 'icon-512.png': 512, 'apple-touch-icon.png': 180};
+
+// `node web/site/icon.js FOLDER` writes the PNG icons into FOLDER.
+if (require.main === module) {
+  const [folder] = process.argv.slice(2);
+  if (!folder) {
+    console.error('usage: node icon.js FOLDER');
+    process.exit(2);
+  }
+  const fs = require('node:fs');
+  const path = require('node:path');
+  fs.mkdirSync(folder, {recursive: true});
+  for (const [name, size] of Object.entries(pngSizes))
+    fs.writeFileSync(path.join(folder, name), png(size));
+}
+
+module.exports = {svg, png, pixels, pngSizes};

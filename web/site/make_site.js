@@ -7,7 +7,8 @@
 //                         to its Content-Security-Policy
 //   manifest.webmanifest  what a browser installs it by
 //   icon.svg, icon-192.png, icon-512.png, apple-touch-icon.png
-//                         its icon (web/site/icon.js)
+//                         its icon (web/site/icon.js; the PNGs as
+//                         web/site/icons/ keeps them)
 //   screenshot-narrow.png, screenshot-wide.png   the manifest's pictures of
 //                         the page (web/site/screenshots/)
 //   service-worker.js     keeps the site for offline use (its cache name
@@ -85,16 +86,19 @@ function sitePage(page) {
 const screenshots = Object.fromEntries(manifest.screenshots.map(({src, form_factor: form}) =>
   [src, fs.readFileSync(path.join(__dirname, 'screenshots', `${form}.png`))]));
 
+// The PNG icons as `make icons` made them (web/site/icons/): deflated anew
+// here, they would be another node's bytes on another machine. The sizes
+// are in icon.js; apple-touch-icon.png is the size Apple's home screens take.
+const pngIcons = Object.fromEntries(Object.keys(icon.pngSizes).map((name) =>
+  [name, fs.readFileSync(path.join(__dirname, 'icons', name))]));
+
 // The page's policy names its inline scripts and style by their hashes,
 // written anew over this copy's own bytes.
 const files = {
   'index.html': Buffer.from(withPolicyHashes(sitePage(fs.readFileSync(pagePath, 'utf8')))),
   'manifest.webmanifest': manifestBytes,
   'icon.svg': Buffer.from(icon.svg()),
-  'icon-192.png': icon.png(192),
-  'icon-512.png': icon.png(512),
-  // The size Apple's home screens take.
-  'apple-touch-icon.png': icon.png(180),
+  ...pngIcons,
   ...screenshots,
 };
 const hash = crypto.createHash('sha256');
