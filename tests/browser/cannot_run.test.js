@@ -89,7 +89,7 @@ const keepAbort = () => {
 // With a mouse the page shows New alone; on a touch screen − and Enter too.
 const screens = [
   {name: 'with a mouse', touchScreen: false, keysAtWork: ['new']},
-  {name: 'on a touch screen', touchScreen: true, keysAtWork: ['new', 'minus', 'enter']},
+  {name: 'on a touch screen', touchScreen: true, keysAtWork: ['enter', 'minus', 'new']},
 ];
 
 for (const {name, touchScreen, keysAtWork} of screens) {
