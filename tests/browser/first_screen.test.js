@@ -54,7 +54,7 @@ const holdProgram = () => {
 // Opens the page at `url` with the program held back where the engine can
 // run a script before the page's own (held: true), or as it comes.
 async function openHeld(url) {
-  if (engine.cannot.initScript)
+  if (engine.cannot.initScript || engine.cannot.initScriptAtUrl)
     return {tab: await browser.open({url}), held: false};
   return {tab: await browser.open({url, initScript: holdProgram}), held: true};
 }
@@ -68,7 +68,7 @@ test('the whole city typed at once right after navigation: the run shows every e
 });
 
 test('before the program starts, the first screen is shown and keys typed are echoed; the program then ' +
-     'reads them in order', {skip: engine.cannot.initScript}, async () => {
+     'reads them in order', {skip: engine.cannot.initScript || engine.cannot.startHooks}, async () => {
   const {tab} = await openHeld(undefined);
   await tab.waitForLog('equal', start);
   await typeKeys(tab, entriesLineByLine);
@@ -107,7 +107,7 @@ const recordFirstFrame = () => {
 
 test('the first frame draws the first screen before the program starts and before the input takes the focus ' +
      'or is placed',
-     {skip: engine.cannot.initScript}, async () => {
+     {skip: engine.cannot.initScript || engine.cannot.startHooks}, async () => {
   const tab = await browser.open({initScript: recordFirstFrame});
   await tab.waitForLog('equal', start);
   await tab.evaluate(() => new Promise((resolve) => {

@@ -16,7 +16,10 @@
 //                               names), 'wasmPolicy' (a policy without
 //                               'wasm-unsafe-eval' refuses the WebAssembly),
 //                               'touchScreen' (open's option), 'macShortcuts'
-//                               (tab.pressAsMac)
+//                               (tab.pressAsMac), 'initScriptAtUrl' (an
+//                               initScript with a url), 'startHooks' (an
+//                               initScript that holds the program's start or
+//                               records the first frame)
 //   await engine.launch({desktop})
 //                               a browser: {open(options), close()}; with
 //                               desktop (chromium and firefox), windowed on
