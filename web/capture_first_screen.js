@@ -7,7 +7,7 @@
 // src/keyboard/key_wait_web.cpp ask of Module.terminal), and is stopped at
 // its first read: what it wrote until then, the banner and the first
 // prompt, replaces the empty first screen in the console's script
-// (web/page/terminal.js). The program writes the same bytes on every run,
+// (web/page/first_screen.js). The program writes the same bytes on every run,
 // so two builds give the same page.
 'use strict';
 
@@ -69,13 +69,14 @@ function captureFirstScreen(script) {
 }
 
 // `page` with `text` as its console's first screen: a string literal that
-// ends no script element and opens no comment in it.
+// ends no script element and opens no comment in it, in ASCII as the rest
+// of the page is (see the page's tests).
 function withFirstScreen(page, text) {
   const at = page.indexOf(emptyFirstScreen);
   if (at < 0 || page.indexOf(emptyFirstScreen, at + 1) >= 0)
-    throw new Error(`the page must hold "${emptyFirstScreen}" once (web/page/terminal.js)`);
-  const literal = JSON.stringify(text).replace(/</g, '\\u003c').replace(/\u2028/g, '\\u2028')
-    .replace(/\u2029/g, '\\u2029');
+    throw new Error(`the page must hold "${emptyFirstScreen}" once (web/page/first_screen.js)`);
+  const literal = JSON.stringify(text).replace(/[<\u0080-\uffff]/g,
+                                              (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
   return page.slice(0, at) + `var firstScreen = ${literal};` + page.slice(at + emptyFirstScreen.length);
 }
 

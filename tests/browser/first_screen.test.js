@@ -14,7 +14,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { after, before, describe, test } = require('node:test');
-const { texts } = require('./page_driver');
+const { deadline, servePage, texts } = require('./page_driver');
 const { withPolicyHashes } = require('../../web/policy_hashes');
 const { assertNoProblems, engine, typeKeys } = require('./engines');
 
@@ -90,10 +90,12 @@ const recordFirstFrame = () => {
       requestAnimationFrame(record);
       return;
     }
+    // The input may not be parsed yet: the first screen comes before it.
+    const input = document.getElementById('keys');
     window.firstFrame = {
       shown: screen.textContent,
       focused: document.activeElement ? document.activeElement.id : null,
-      inputPlaced: document.getElementById('keys').style.top !== '',
+      inputPlaced: input !== null && input.style.top !== '',
       programStarted: window.instantiated === true,
     };
   };
@@ -110,10 +112,12 @@ test('the first frame draws the first screen before the program starts and befor
      {skip: engine.cannot.initScript || engine.cannot.startHooks}, async () => {
   const tab = await browser.open({initScript: recordFirstFrame});
   await tab.waitForLog('equal', start);
-  await tab.evaluate(() => new Promise((resolve) => {
-    const check = () => (window.firstFrame ? resolve() : requestAnimationFrame(check));
+  const recorded = await tab.evaluate((deadline) => new Promise((resolve) => {
+    const giveUp = setTimeout(() => resolve(false), deadline);
+    const check = () => (window.firstFrame ? (clearTimeout(giveUp), resolve(true)) : requestAnimationFrame(check));
     check();
-  }));
+  }), deadline);
+  assert.ok(recorded, `no frame drawing the console was recorded within ${deadline} ms`);
   assert.deepEqual(await tab.evaluate(() => window.firstFrame),
                    {shown: start, focused: '', inputPlaced: false, programStarted: false});
   // And after it, all three.
@@ -122,6 +126,41 @@ test('the first frame draws the first screen before the program starts and befor
   assert.equal(await tab.evaluate(() => document.activeElement.id), 'keys');
   assert.notEqual(await tab.evaluate(() => document.getElementById('keys').style.top), '');
   await tab.close();
+});
+
+// The console's script comes in a later part of the page than the first
+// screen: keys pressed before it has come, and so before the console is
+// set up, are kept and taken in order, edits included. (Chromium's parser
+// may show a frame between the two parts of the page on any machine.)
+test('keys pressed at the first screen while the rest of the page is on its way are all taken, in order',
+     {skip: engine.cannot.atCommit}, async () => {
+  const server = await servePage({holdFrom: '<div id="speech"'});
+  try {
+    const tab = await browser.open({url: server.url, atCommit: true});
+    await tab.waitForLog('equal', start);
+    await tab.type('7');
+    await tab.press('Backspace');
+    await typeKeys(tab, entriesOnOneLine);
+    assert.equal(await tab.evaluate(() => typeof window.vexlarTerminal), 'undefined',
+                 'the console was set up before the keys were pressed');
+    server.release();
+    await tab.waitForLog('equal', typedAheadScreen(entriesOnOneLine));
+    assertNoProblems(tab);
+    await tab.close();
+  } finally {
+    await server.close();
+  }
+});
+
+// One character beyond ASCII anywhere in the page makes Chromium decode the
+// whole of it the slow way, twice, before it parses anything: under a
+// phone's CPU that delays the first screen by a third of a static page's
+// whole start (`make bench`).
+test('the page is ASCII alone', () => {
+  const page = fs.readFileSync(process.env.VEXLAR_WEB_PAGE);
+  const beyond = page.findIndex((byte) => byte > 0x7f);
+  assert.equal(beyond, -1, `a byte beyond ASCII at ${beyond}: ` +
+               JSON.stringify(page.subarray(Math.max(0, beyond - 40), beyond + 40).toString()));
 });
 
 // The page as built, with `firstScreen` in place of the first screen that

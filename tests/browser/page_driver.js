@@ -68,18 +68,26 @@ async function launchBrowser({desktop = false} = {}) {
 // `rewrite(text)` makes it (as it is by default), and `files` beside it
 // ({'/name': {type, body}}): {url, requested, close(), release()},
 // `requested` the paths asked for. With `held`, it answers no request till
-// release() is called.
-async function servePage({headers = {}, rewrite = (text) => text, files = {}, held = false} = {}) {
+// release() is called; with `holdFrom` (a text in the page), it sends the
+// page up to that text at once and the rest at release(), as a slow network
+// delivers it.
+async function servePage({headers = {}, rewrite = (text) => text, files = {}, held = false, holdFrom = null} = {}) {
   const body = rewrite(fs.readFileSync(pagePath, 'utf8'));
+  const heldAt = holdFrom === null ? body.length : body.indexOf(holdFrom);
+  if (heldAt < 0)
+    throw new Error(`the page holds no ${JSON.stringify(holdFrom)} to hold its rest from`);
   const requested = [];
   let release = () => {};
-  const released = held ? new Promise((resolve) => { release = resolve; }) : Promise.resolve();
+  const released = held || holdFrom !== null ? new Promise((resolve) => { release = resolve; }) : Promise.resolve();
   const server = http.createServer(async (request, response) => {
     requested.push(request.url);
-    await released;
+    if (held)
+      await released;
     if (request.url === '/vexlar-calc.html') {
       response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8', ...headers});
-      response.end(body);
+      response.write(body.slice(0, heldAt));
+      await released;
+      response.end(body.slice(heldAt));
     } else if (Object.hasOwn(files, request.url)) {
       response.writeHead(200, {'Content-Type': files[request.url].type});
       response.end(files[request.url].body);
@@ -111,11 +119,12 @@ function withFirstScript(page, script) {
 // Opens the page at `url` (the file by default) in a new browser context
 // with `contextOptions` (a phone's, say), running `initScript` (a function,
 // or {content} with its source) in it before the page's own scripts if one
-// is given. Every request the page makes is
+// is given; it returns once the page has loaded, or with `atCommit` once the
+// navigation is under way. Every request the page makes is
 // recorded, and any but for the page itself and data: or blob: URLs is
 // refused; so is every console error and uncaught exception. Returns
 // {page, context, requests, problems}.
-async function openPage(browser, {url = pageUrl, contextOptions = {}, initScript = null} = {}) {
+async function openPage(browser, {url = pageUrl, contextOptions = {}, initScript = null, atCommit = false} = {}) {
   const context = await browser.newContext(contextOptions);
   if (initScript)
     await context.addInitScript(initScript);
@@ -135,7 +144,7 @@ async function openPage(browser, {url = pageUrl, contextOptions = {}, initScript
       problems.push(`console ${message.type()}: ${message.text()}`);
   });
   page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
-  await page.goto(url);
+  await page.goto(url, {waitUntil: atCommit ? 'commit' : 'load'});
   return {page, context, requests, problems};
 }
 

@@ -38,9 +38,8 @@ var vexlarTerminal = (function () {
   var startOver = null;    // starts a new run of the program, given by the page's start
   var runStopped = false;  // true once the program can no longer run
   // What the program writes before it first reads (the banner and the
-  // first prompt), captured from the same program when the page is built
-  // (web/capture_first_screen.js): each run's console shows it at once.
-  var firstScreen = '';
+  // first prompt): each run's console shows it at once.
+  var firstScreen = vexlarFirstScreen.text;
   // The first screen drawn for the run under way, till the program's first
   // read confirms it: {text, written: what the program wrote so far, start
   // and count: its nodes in the log, lastShownLine before it}; or null.
@@ -51,31 +50,14 @@ var vexlarTerminal = (function () {
   var firstFrameDrawn = false;
   var waitingForFirstFrame = [];
 
-  // Adds text at the log's end in an element of its own, which the
-  // accessibility layers expose as an object of its own (role paragraph; a
-  // plain span they merge into the log's text): Chromium reports text added
-  // to an object's own text as all of that text deleted and inserted again,
-  // and so a screen reader heard the whole console anew at each write, but a
-  // new object as an insertion alone. A rule of underscores is drawn, not read.
+  // Adds text at the log's end, as a piece of its own (first_screen.js).
   function appendToLog(text) {
     if (text === '')
       return;
-    var piece = document.createElement('span');
-    piece.setAttribute('role', 'paragraph');
-    var parts = text.split(/(_+)/);
-    for (var i = 0; i < parts.length; ++i) {
-      if (parts[i] === '')
-        continue;
-      if (i % 2 === 1) {
-        var rule = document.createElement('span');
-        rule.setAttribute('aria-hidden', 'true');
-        rule.textContent = parts[i];
-        piece.appendChild(rule);
-      } else {
-        piece.appendChild(document.createTextNode(parts[i]));
-      }
-    }
-    log.appendChild(piece);
+    vexlarFirstScreen.appendPiece(text);
+    noteShown(text);
+  }
+  function noteShown(text) {
     var lineEnd = text.lastIndexOf('\n');
     lastShownLine = lineEnd < 0 ? lastShownLine + text : text.slice(lineEnd + 1);
   }
@@ -223,12 +205,18 @@ var vexlarTerminal = (function () {
     }
   }
 
-  // Draws the first screen of the run about to start, where one can.
-  function drawFirstScreen() {
+  // Draws the first screen of the run about to start, where one can; for
+  // the first run, takes over the one already drawn (`shown`, from
+  // first_screen.js).
+  function drawFirstScreen(shown) {
     if (firstScreen === '' || typeof WebAssembly !== 'object')
       return;
-    drawn = {text: firstScreen, written: '', start: log.childNodes.length, lastShownLine: lastShownLine};
-    appendToLog(firstScreen);
+    drawn = {text: firstScreen, written: '', start: shown ? shown.start : log.childNodes.length,
+             lastShownLine: lastShownLine};
+    if (shown)
+      noteShown(firstScreen);
+    else
+      appendToLog(firstScreen);
     sayProgramText(firstScreen);
     drawn.count = log.childNodes.length - drawn.start;
     labelWithPrompt();
@@ -582,8 +570,24 @@ var vexlarTerminal = (function () {
     window.visualViewport.addEventListener('scroll', placeTouchKeys);
   }
 
-  // The listeners are there: every key from now on is kept for the program.
-  drawFirstScreen();
+  // A key kept before the console was set up, taken as its listeners take
+  // one: a character or Backspace edits the line (the input's part), any
+  // other key is the key handler's.
+  function takeKeptKey(kept) {
+    if (kept.key === 'Backspace') {
+      line = line.slice(0, -1);
+      render();
+    } else if (kept.key.length === 1 && !(kept.ctrlKey && !kept.altKey)) {
+      typeText(kept.key);
+    } else {
+      takeKey(kept);
+    }
+  }
+
+  // The listeners are there: every key from now on is kept for the program,
+  // after those pressed before.
+  drawFirstScreen(vexlarFirstScreen.drawn);
+  vexlarFirstScreen.takeKeys().forEach(takeKeptKey);
   // A task after the first frame: requestAnimationFrame runs just before
   // the frame is drawn.
   requestAnimationFrame(function () {

@@ -23,9 +23,9 @@ function macChord(letter) {
 async function launch({desktop = false} = {}) {
   const browser = await launchBrowser({desktop});
   return {
-    async open({url, initScript = null, javaScriptOff = false, touchScreen = false} = {}) {
+    async open({url, initScript = null, javaScriptOff = false, touchScreen = false, atCommit = false} = {}) {
       const {page, context, requests, problems} = await openPage(browser, {
-        ...(url === undefined ? {} : {url}), initScript,
+        ...(url === undefined ? {} : {url}), initScript, atCommit,
         contextOptions: {...(touchScreen ? phoneProfile : {}), javaScriptEnabled: !javaScriptOff},
       });
       return {

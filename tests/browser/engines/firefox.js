@@ -23,6 +23,7 @@ const cannot = {
                 'Meta its shortcut key would take Ctrl+C from the whole browser that the suite shares',
   touchScreen: "Firefox's WebDriver BiDi emulates no touch screen, and the ui.primaryPointerCapabilities " +
                'preference would make one of the whole browser that the suite shares',
+  atCommit: "puppeteer's navigation over WebDriver BiDi returns at the document's load at the earliest",
 };
 for (const key of keysWebDriverLacks)
   cannot[`key:${key}`] = `WebDriver's table of keys has no ${key}, so no WebDriver client can press it`;

@@ -19,16 +19,19 @@
 //                               (tab.pressAsMac), 'initScriptAtUrl' (an
 //                               initScript with a url), 'startHooks' (an
 //                               initScript that holds the program's start or
-//                               records the first frame)
+//                               records the first frame), 'atCommit' (open's
+//                               option)
 //   await engine.launch({desktop})
 //                               a browser: {open(options), close()}; with
 //                               desktop (chromium and firefox), windowed on
 //                               DISPLAY, its accessibility tree on AT-SPI
-//   await browser.open({url, initScript, javaScriptOff, touchScreen})
+//   await browser.open({url, initScript, javaScriptOff, touchScreen, atCommit})
 //                               a tab with the page (the file by default),
 //                               running initScript (a function) before the
 //                               page's scripts, with JavaScript off, or on
-//                               a phone's touch screen:
+//                               a phone's touch screen; once the page has
+//                               loaded, or with atCommit once its navigation
+//                               is under way:
 //     tab.press(chord)          presses a key by name as a real key event
 //                               ('Enter', 'Control+C', 'Shift+A', 'a')
 //     tab.type(text)            types characters, one key press each

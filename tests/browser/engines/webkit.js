@@ -47,6 +47,7 @@ const cannot = {
   // and firefox.
   startHooks: 'an init script that this engine puts into the served page neither holds the program back nor ' +
               'records the first frame as the other engines\' init scripts do',
+  atCommit: "classic WebDriver's navigation returns once the page has loaded, by the session's page load strategy",
 };
 cannot.altGr = "a Ctrl+Alt chord that WebKitWebDriver presses reaches the page with the unshifted keycap's " +
                'key (2 for @, [ for {), so no character that AltGr types can be pressed';
