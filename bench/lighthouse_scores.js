@@ -12,7 +12,8 @@ const { pathToFileURL } = require('node:url');
 const load = (file) => import(pathToFileURL(file).href);
 
 // Resolves to [{preset, scores: {performance, accessibility, ...}, failed:
-// [audit ids below 1 in those three]}] for `url`.
+// [audit ids below 1 in those three, each with its explanation where it
+// gives one]}] for `url`.
 async function lighthouseScores(url) {
   const entry = require.resolve('lighthouse');
   const {default: lighthouse} = await load(entry);
@@ -38,7 +39,7 @@ async function lighthouseScores(url) {
         for (const ref of category.auditRefs) {
           const audit = lhr.audits[ref.id];
           if (ref.weight > 0 && audit.score !== null && audit.score < 1)
-            failed.push(ref.id);
+            failed.push(audit.explanation ? `${ref.id} (${audit.explanation})` : ref.id);
         }
       }
       results.push({preset, scores, failed, runtimeError: lhr.runtimeError && lhr.runtimeError.message});

@@ -4,7 +4,10 @@
 // first, so that a machine loaded by other work slows both alike: the
 // ratios of each round count, and their median and spread are printed.
 // Each time is taken in the page itself, against its own clock, from the
-// start of navigation:
+// start of navigation, and the harness polls nothing during the start: the
+// page's calls tell it of the banner and of the times all taken (a check
+// in each frame had the browser draw frames for it, which put the page's
+// banner 60 % later under slowdown):
 //   in the page   the banner and first prompt on the console, or the static
 //                 page's line, in the document (a MutationObserver);
 //   painted       the first contentful paint (Paint Timing), the banner's
@@ -61,8 +64,10 @@ function recordTimes(firstPrompt) {
   try {
     new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) {
-        if (entry.name === 'first-contentful-paint')
+        if (entry.name === 'first-contentful-paint') {
           times.paint = entry.startTime;
+          allTaken();
+        }
       }
     }).observe({type: 'paint', buffered: true});
   } catch (error) {
@@ -82,13 +87,25 @@ function recordTimes(firstPrompt) {
       };
     },
   });
+  // Where the harness gave them (chromiumLoad), the calls that tell it of
+  // the banner and of the start's times all taken: it waits on those, for
+  // a harness that polled the page would add work of its own to the start.
+  const tell = (name) => {
+    if (typeof window[name] === 'function')
+      window[name]();
+  };
+  const allTaken = () => {
+    if (times.banner !== null && times.bannerFrame !== null && times.paint !== null)
+      tell('vexlarStartTaken');
+  };
   const observer = new MutationObserver(() => {
     const shown = document.querySelector('[role="log"], pre');
     const now = performance.now();
     if (times.banner === null && shown && shown.textContent.includes(firstPrompt)) {
       times.banner = now;
       performance.mark('vexlar-banner'); // for the trace (bench/start_breakdown.js)
-      requestAnimationFrame((frame) => { times.bannerFrame = frame; });
+      requestAnimationFrame((frame) => { times.bannerFrame = frame; allTaken(); });
+      tell('vexlarBannerShown');
     }
     if (pressedAt !== null) {
       const echo = {dom: now - pressedAt, frame: null, at: pressedAt};
@@ -126,6 +143,19 @@ const typedLine = texts.exampleEntries.join(' ') + '\n';
 const typedAheadScreen = texts.heading + texts.prompts[0] + typedLine + texts.prompts.slice(1).join('') +
                          texts.figures('15', '14.999');
 
+// `promise`, or a failure naming `what` once the deadline has passed.
+async function within(promise, what) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} did not come within ${deadline} ms`)), deadline);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 // Rounds of `loadPage` and `loadStatic` in turn first; resolves to
 // [{page, reference}] of what each load gave.
 async function interleaved(count, loadPage, loadStatic) {
@@ -150,16 +180,22 @@ async function interleaved(count, loadPage, loadStatic) {
 // the recorded times and what atBanner gave.
 async function chromiumLoad(browser, url, rate, atBanner = null) {
   const context = await browser.newContext();
+  const told = async (name) => {
+    let resolve;
+    const called = new Promise((resolved) => { resolve = resolved; });
+    await context.exposeFunction(name, () => resolve());
+    return () => within(called, `${url}: the page's call of ${name}`);
+  };
+  const bannerShown = await told('vexlarBannerShown');
+  const startTaken = await told('vexlarStartTaken');
   await context.addInitScript({content: recorderSource});
   const tab = await context.newPage();
   const cdp = await context.newCDPSession(tab);
   await cdp.send('Emulation.setCPUThrottlingRate', {rate});
   await tab.goto(url, {waitUntil: 'commit'});
-  await tab.waitForFunction(() => window.vexlarTimes && window.vexlarTimes.banner !== null,
-                            null, {polling: 'raf', timeout: deadline});
+  await bannerShown();
   const found = atBanner ? await atBanner(tab) : null;
-  await tab.waitForFunction(() => window.vexlarTimes.bannerFrame !== null && window.vexlarTimes.paint !== null,
-                            null, {timeout: deadline});
+  await startTaken();
   const recorded = await tab.evaluate(() => window.vexlarTimes);
   await context.close();
   return {...recorded, painted: bannerPainted(recorded), found};
@@ -173,7 +209,7 @@ async function typeTheCity(tab) {
   await tab.keyboard.type(typedLine.slice(1, -1));
   await tab.keyboard.press('Enter');
   await tab.waitForFunction((ending) => document.querySelector('#screen').textContent.endsWith(ending),
-                            texts.closingPrompt, {timeout: deadline});
+                            texts.closingPrompt, {polling: 100, timeout: deadline});
   return (await tab.locator('#screen').textContent()) === typedAheadScreen;
 }
 
@@ -273,7 +309,8 @@ async function chromiumFigures(pageUrl, referenceUrl, pageText) {
 // script before the page's own, else the paint and the document's times
 // that the page keeps itself. Resolves to the times.
 async function engineLoad(engine, browser, url, typeAtBanner) {
-  const recorded = !engine.cannot.initScript;
+  const cannotRecord = engine.cannot.initScript || engine.cannot.initScriptAtUrl;
+  const recorded = !cannotRecord;
   const tab = await browser.open({url, ...(recorded ? {initScript: recorderSource} : {})});
   const found = await tab.evaluate((deadline) => new Promise((resolve) => {
     const giveUp = setTimeout(() => resolve(null), deadline);
@@ -326,8 +363,9 @@ async function engineFigures(name, pageUrl, referenceUrl) {
       row('  no first contentful paint', `within ${deadline} ms: this engine reports none`);
       return;
     }
-    if (engine.cannot.initScript) {
-      console.log(`  the paint alone (${engine.cannot.initScript}):`);
+    const cannotRecord = engine.cannot.initScript || engine.cannot.initScriptAtUrl;
+    if (cannotRecord) {
+      console.log(`  the paint alone (${cannotRecord}):`);
       row('  static page: painted', times(results.map((r) => r.reference.painted)));
       row('  page: first contentful paint', times(results.map((r) => r.page.painted)));
       row('    ratio, round by round', ratios(results.map((r) => r.page.painted / r.reference.painted)));
