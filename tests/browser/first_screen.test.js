@@ -51,10 +51,11 @@ const holdProgram = () => {
   });
 };
 
-// Opens the page at `url` with the program held back where the engine can
-// run a script before the page's own (held: true), or as it comes.
+// Opens the page at `url` (the file by default) with the program held back
+// where the engine can run a script before the page's own there (held:
+// true), or as it comes.
 async function openHeld(url) {
-  if (engine.cannot.initScript || engine.cannot.initScriptAtUrl)
+  if (engine.cannot.initScript || (url !== undefined && engine.cannot.initScriptAtUrl))
     return {tab: await browser.open({url}), held: false};
   return {tab: await browser.open({url, initScript: holdProgram}), held: true};
 }
@@ -68,7 +69,7 @@ test('the whole city typed at once right after navigation: the run shows every e
 });
 
 test('before the program starts, the first screen is shown and keys typed are echoed; the program then ' +
-     'reads them in order', {skip: engine.cannot.initScript || engine.cannot.startHooks}, async () => {
+     'reads them in order', {skip: engine.cannot.initScript}, async () => {
   const {tab} = await openHeld(undefined);
   await tab.waitForLog('equal', start);
   await typeKeys(tab, entriesLineByLine);
@@ -109,7 +110,7 @@ const recordFirstFrame = () => {
 
 test('the first frame draws the first screen before the program starts and before the input takes the focus ' +
      'or is placed',
-     {skip: engine.cannot.initScript || engine.cannot.startHooks}, async () => {
+     {skip: engine.cannot.initScript}, async () => {
   const tab = await browser.open({initScript: recordFirstFrame});
   await tab.waitForLog('equal', start);
   const recorded = await tab.evaluate((deadline) => new Promise((resolve) => {

@@ -17,9 +17,7 @@
 //                               'wasm-unsafe-eval' refuses the WebAssembly),
 //                               'touchScreen' (open's option), 'macShortcuts'
 //                               (tab.pressAsMac), 'initScriptAtUrl' (an
-//                               initScript with a url), 'startHooks' (an
-//                               initScript that holds the program's start or
-//                               records the first frame), 'atCommit' (open's
+//                               initScript with a url), 'atCommit' (open's
 //                               option)
 //   await engine.launch({desktop})
 //                               a browser: {open(options), close()}; with

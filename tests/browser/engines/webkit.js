@@ -42,11 +42,6 @@ const cannot = {
                'pointer alone',
   initScriptAtUrl: 'classic WebDriver runs no script before the page\'s own, so this engine serves the page itself ' +
                    'with the script put in, and cannot put it into a page at another address',
-  // Seen, not yet explained: held or recorded from that first script, the
-  // program's start and the first frame do not show there as in chromium
-  // and firefox.
-  startHooks: 'an init script that this engine puts into the served page neither holds the program back nor ' +
-              'records the first frame as the other engines\' init scripts do',
   atCommit: "classic WebDriver's navigation returns once the page has loaded, by the session's page load strategy",
 };
 cannot.altGr = "a Ctrl+Alt chord that WebKitWebDriver presses reaches the page with the unshifted keycap's " +
