@@ -112,7 +112,10 @@ function recordTimes(firstPrompt) {
       const pressed = pressedAt;
       pressedAt = null;
       times.echoes.push(echo);
-      requestAnimationFrame((frame) => { echo.frame = frame - pressed; });
+      // When the frame's callbacks run, just before it is drawn: Firefox
+      // stamps the callback with the frame's start, which may come before
+      // the key was even handled.
+      requestAnimationFrame(() => { echo.frame = performance.now() - pressed; });
     }
   });
   observer.observe(document, {subtree: true, childList: true, characterData: true});
