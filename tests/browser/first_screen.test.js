@@ -108,24 +108,33 @@ const recordFirstFrame = () => {
   };
 };
 
+// Waits, frame by frame till the deadline, until the page has recorded its
+// first frame ('recorded', recordFirstFrame) or placed its input
+// ('placed'); resolves to whether it did.
+const untilFrame = (tab, what) => tab.evaluate(([what, deadline]) => new Promise((resolve) => {
+  const done = {
+    recorded: () => window.firstFrame !== undefined,
+    placed: () => document.getElementById('keys').style.top !== '',
+  }[what];
+  const giveUp = setTimeout(() => resolve(false), deadline);
+  const check = () => (done() ? (clearTimeout(giveUp), resolve(true)) : requestAnimationFrame(check));
+  check();
+}), [what, deadline]);
+
 test('the first frame draws the first screen before the program starts and before the input takes the focus ' +
      'or is placed',
      {skip: engine.cannot.initScript}, async () => {
   const tab = await browser.open({initScript: recordFirstFrame});
   await tab.waitForLog('equal', start);
-  const recorded = await tab.evaluate((deadline) => new Promise((resolve) => {
-    const giveUp = setTimeout(() => resolve(false), deadline);
-    const check = () => (window.firstFrame ? (clearTimeout(giveUp), resolve(true)) : requestAnimationFrame(check));
-    check();
-  }), deadline);
-  assert.ok(recorded, `no frame drawing the console was recorded within ${deadline} ms`);
+  assert.ok(await untilFrame(tab, 'recorded'), `no frame drawing the console was recorded within ${deadline} ms`);
   assert.deepEqual(await tab.evaluate(() => window.firstFrame),
                    {shown: start, focused: '', inputPlaced: false, programStarted: false});
-  // And after it, all three.
+  // And after it, all three: the input takes the focus with the prompt,
+  // and is placed in the frame after.
   await typeKeys(tab, '3\n');
   await tab.waitForLog('equal', start + '3\n' + texts.prompts[1]);
   assert.equal(await tab.evaluate(() => document.activeElement.id), 'keys');
-  assert.notEqual(await tab.evaluate(() => document.getElementById('keys').style.top), '');
+  assert.ok(await untilFrame(tab, 'placed'), `the input was not placed within ${deadline} ms`);
   await tab.close();
 });
 
