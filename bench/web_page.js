@@ -6,8 +6,9 @@
 // Each time is taken in the page itself, against its own clock, from the
 // start of navigation, and the harness polls nothing during the start: the
 // page's calls tell it of the banner and of the times all taken (a check
-// in each frame had the browser draw frames for it, which put the page's
-// banner 60 % later under slowdown):
+// in each frame had the browser draw frames for it while the page was
+// still parsed, which delayed the page's banner far more than the static
+// page's line):
 //   in the page   the banner and first prompt on the console, or the static
 //                 page's line, in the document (a MutationObserver);
 //   painted       the first contentful paint (Paint Timing), the banner's
@@ -311,9 +312,12 @@ async function chromiumFigures(pageUrl, referenceUrl, pageText) {
 // engine's tab, times as recordTimes takes them where the engine runs a
 // script before the page's own, else the paint and the document's times
 // that the page keeps itself. Resolves to the times.
+// Why `engine` cannot run recordTimes before the page's own scripts in
+// both pages, or undefined where it can.
+const cannotRecord = (engine) => engine.cannot.initScript || engine.cannot.initScriptAtUrl;
+
 async function engineLoad(engine, browser, url, typeAtBanner) {
-  const cannotRecord = engine.cannot.initScript || engine.cannot.initScriptAtUrl;
-  const recorded = !cannotRecord;
+  const recorded = !cannotRecord(engine);
   const tab = await browser.open({url, ...(recorded ? {initScript: recorderSource} : {})});
   const found = await tab.evaluate((deadline) => new Promise((resolve) => {
     const giveUp = setTimeout(() => resolve(null), deadline);
@@ -366,9 +370,8 @@ async function engineFigures(name, pageUrl, referenceUrl) {
       row('  no first contentful paint', `within ${deadline} ms: this engine reports none`);
       return;
     }
-    const cannotRecord = engine.cannot.initScript || engine.cannot.initScriptAtUrl;
-    if (cannotRecord) {
-      console.log(`  the paint alone (${cannotRecord}):`);
+    if (cannotRecord(engine)) {
+      console.log(`  the paint alone (${cannotRecord(engine)}):`);
       row('  static page: painted', times(results.map((r) => r.reference.painted)));
       row('  page: first contentful paint', times(results.map((r) => r.page.painted)));
       row('    ratio, round by round', ratios(results.map((r) => r.page.painted / r.reference.painted)));

@@ -6,9 +6,9 @@
 // over a stand-in of the page's console (what src/io/*_web.cpp and
 // src/keyboard/key_wait_web.cpp ask of Module.terminal), and is stopped at
 // its first read: what it wrote until then, the banner and the first
-// prompt, replaces the empty first screen in the console's script
-// (web/page/first_screen.js). The program writes the same bytes on every run,
-// so two builds give the same page.
+// prompt, replaces the empty first screen in the script that draws it
+// (web/page/first_screen.js). The program writes the same bytes on every
+// run, so two builds give the same page.
 'use strict';
 
 const fs = require('node:fs');
@@ -70,7 +70,7 @@ function captureFirstScreen(script) {
 
 // `page` with `text` as its console's first screen: a string literal that
 // ends no script element and opens no comment in it, in ASCII as the rest
-// of the page is (see the page's tests).
+// of the page is (tests/browser/first_screen.test.js).
 function withFirstScreen(page, text) {
   const at = page.indexOf(emptyFirstScreen);
   if (at < 0 || page.indexOf(emptyFirstScreen, at + 1) >= 0)
