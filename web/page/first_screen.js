@@ -44,10 +44,11 @@ var vexlarFirstScreen = (function () {
   }
 
   // The keys that edit the line or hand it over, each kept as the console's
-  // key handler reads it; any other key (Tab, a shortcut, a modifier alone)
-  // is left to the browser. Kept keys do nothing else: on the page itself
-  // they would do nothing, and in the input they would type what the
-  // console types again when it takes them.
+  // key handler reads it and marked where it types a character; any other
+  // key (Tab, a shortcut, a modifier alone) is left to the browser. Kept
+  // keys do nothing else: on the page itself they would do nothing, and in
+  // the input they would type what the console types again when it takes
+  // them.
   var kept = [];
   function keep(event) {
     var key = event.key;
@@ -56,8 +57,8 @@ var vexlarFirstScreen = (function () {
     if (event.isComposing || !(character || control || key === 'Enter' || key === 'Backspace'))
       return;
     event.preventDefault();
-    kept.push({key: key, keyCode: event.keyCode, ctrlKey: event.ctrlKey, altKey: event.altKey,
-               metaKey: event.metaKey, shiftKey: event.shiftKey, isComposing: false,
+    kept.push({key: key, character: character, keyCode: event.keyCode, ctrlKey: event.ctrlKey,
+               altKey: event.altKey, metaKey: event.metaKey, shiftKey: event.shiftKey, isComposing: false,
                preventDefault: function () {}});
   }
   window.addEventListener('keydown', keep, true);

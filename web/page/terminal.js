@@ -577,7 +577,7 @@ var vexlarTerminal = (function () {
     if (kept.key === 'Backspace') {
       line = line.slice(0, -1);
       render();
-    } else if (kept.key.length === 1 && !(kept.ctrlKey && !kept.altKey)) {
+    } else if (kept.character) {
       typeText(kept.key);
     } else {
       takeKey(kept);
